@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+class Form1;
+class Form2;
+class Form3;
+class Form4;
+
+// The program's four screens, each created the first time it is asked for and kept to the end,
+// and the handles through which one screen shows another.
+class Shell {
+public:
+    Shell();
+    ~Shell();
+    Shell(const Shell&) = delete;
+    Shell& operator=(const Shell&) = delete;
+
+    // Shows the intro screen.
+    void Start();
+
+    Form1& form1();
+    Form2& form2();
+    Form3& form3();
+    Form4& form4();
+
+    // The screen if it has been created, without creating it.
+    Form2* existingForm2() const { return form2_.get(); }
+    Form3* existingForm3() const { return form3_.get(); }
+    Form4* existingForm4() const { return form4_.get(); }
+
+private:
+    std::unique_ptr<Form1> form1_;
+    std::unique_ptr<Form2> form2_;
+    std::unique_ptr<Form3> form3_;
+    std::unique_ptr<Form4> form4_;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+#include <initializer_list>
+#include <memory>
+#include <vector>
+
+#include "surface.h"
+
+namespace forms {
+
+// One screen of the program: a top-level window titled with the screen's name, whose controls
+// stand at their designed places in twips and are never laid out anew. A screen with a drawing
+// surface keeps its drawing when it is covered and uncovered.
+class Screen : public QWidget {
+    Q_OBJECT
+public:
+    enum class State { Normal, Maximised };
+
+    Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
+           bool hasSurface);
+    ~Screen() override;
+
+    // Runs each time the screen becomes the program's active screen.
+    virtual void Form_Activate() {}
+
+    const QString& Name() const { return name_; }
+    State WindowState() const { return state_; }
+    QSize DesignedClientSize() const { return designed_; }
+
+    bool HasSurface() const { return surface_ != nullptr; }
+    RasterSurface& DrawingSurface() { return *surface_; }
+    const RasterSurface& DrawingSurface() const { return *surface_; }
+
+    // Twips to logical pixels, through the screen's logical DPI (15 twips a pixel at 96 DPI).
+    int Twips(int twips) const;
+    QRect TwipsRect(int left, int top, int width, int height) const;
+
+    // Puts a control at its designed place, in twips from the client area's top-left corner or,
+    // for a control inside a frame, from the frame's.
+    template <class Control>
+    Control* Place(Control* control, int left, int top, int width, int height) {
+        control->setGeometry(TwipsRect(left, top, width, height));
+        return control;
+    }
+
+    // The focus order of the Tab key; the first control has the focus when the screen opens.
+    void SetTabOrder(std::initializer_list<QWidget*> controls);
+    QWidget* FirstInTabOrder() const { return first_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString name_;
+    QSize designed_;
+    State state_;
+    double dpi_;
+    std::unique_ptr<RasterSurface> surface_;
+    QWidget* first_ = nullptr;
+};
+
+}  // namespace forms

@@ -1,0 +1,127 @@
+#include "surface.h"
+
+#include <QPainter>
+#include <cmath>
+#include <limits>
+
+namespace forms {
+
+bool NarrowToSingle(double value, float& out) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    out = static_cast<float>(value);
+    return std::isfinite(out);
+}
+
+RasterSurface::RasterSurface() = default;
+
+void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
+    logical_ = logicalSize.expandedTo(QSize(1, 1));
+    const QSize device = (QSizeF(logical_) * devicePixelRatio).toSize();
+    if (!image_.isNull() && devicePixelRatio == dpr_ && image_.width() >= device.width() &&
+        image_.height() >= device.height()) {
+        return;
+    }
+    QImage grown(image_.isNull() || devicePixelRatio != dpr_ ? device
+                                                             : device.expandedTo(image_.size()),
+                 QImage::Format_RGB32);
+    grown.fill(background_);
+    if (!image_.isNull() && devicePixelRatio == dpr_) {
+        QPainter p(&grown);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        image_.setDevicePixelRatio(1.0);
+        p.drawImage(0, 0, image_);
+    }
+    dpr_ = devicePixelRatio;
+    image_ = std::move(grown);
+    image_.setDevicePixelRatio(dpr_);
+}
+
+void RasterSurface::SetBackground(const QColor& colour) {
+    background_ = colour;
+    if (!image_.isNull()) image_.fill(background_);
+}
+
+void RasterSurface::SetScale(double width, double height) {
+    float w = 0, h = 0;
+    if (NarrowToSingle(width, w) && NarrowToSingle(height, h) && w != 0 && h != 0) {
+        scaleWidth_ = w;
+        scaleHeight_ = h;
+    }
+}
+
+void RasterSurface::PenWidth(int pixels) { penWidth_ = pixels < 1 ? 1 : pixels; }
+
+bool RasterSurface::toDevice(float x, float y, double& dx, double& dy) const {
+    dx = static_cast<double>(x) * logical_.width() * dpr_ / scaleWidth_;
+    dy = static_cast<double>(y) * logical_.height() * dpr_ / scaleHeight_;
+    return std::isfinite(dx) && std::isfinite(dy);
+}
+
+void RasterSurface::dot(double dx, double dy, QRgb rgb) {
+    const int size = std::max(1, static_cast<int>(std::lround(penWidth_ * dpr_)));
+    const double half = size / 2.0;
+    // Far outside the picture: nothing to draw, and no conversion to int that could overflow.
+    if (dx < -size || dy < -size || dx > image_.width() + size || dy > image_.height() + size) {
+        return;
+    }
+    const int left = static_cast<int>(std::floor(dx - half + 0.5));
+    const int top = static_cast<int>(std::floor(dy - half + 0.5));
+    const int x0 = std::max(left, 0);
+    const int x1 = std::min(left + size, image_.width());
+    const int y0 = std::max(top, 0);
+    const int y1 = std::min(top + size, image_.height());
+    for (int row = y0; row < y1; ++row) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+        for (int col = x0; col < x1; ++col) line[col] = rgb;
+    }
+}
+
+void RasterSurface::PlotPoint(double x, double y) { PlotPoint(x, y, Qt::black); }
+
+void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
+    float fx = 0, fy = 0;
+    if (!NarrowToSingle(x, fx) || !NarrowToSingle(y, fy)) return;
+    if (recording_) {
+        recorded_.push_back({Primitive::Kind::Point, fx, fy, 0, 0, colour, penWidth_});
+    }
+    double dx = 0, dy = 0;
+    if (image_.isNull() || !toDevice(fx, fy, dx, dy)) return;
+    dot(dx, dy, colour.rgb());
+}
+
+void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
+    float a = 0, b = 0, c = 0, d = 0;
+    if (!NarrowToSingle(x1, a) || !NarrowToSingle(y1, b) || !NarrowToSingle(x2, c) ||
+        !NarrowToSingle(y2, d)) {
+        return;
+    }
+    if (recording_) recorded_.push_back({Primitive::Kind::Line, a, b, c, d, Qt::black, penWidth_});
+    double ax = 0, ay = 0, cx = 0, cy = 0;
+    if (image_.isNull() || !toDevice(a, b, ax, ay) || !toDevice(c, d, cx, cy)) return;
+    QPainter p(&image_);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setPen(QPen(Qt::black, penWidth_, Qt::SolidLine, Qt::SquareCap));
+    p.drawLine(QPointF(ax / dpr_, ay / dpr_), QPointF(cx / dpr_, cy / dpr_));
+}
+
+void RasterSurface::ClearSurface() {
+    if (recording_) recorded_.push_back({Primitive::Kind::Clear, 0, 0, 0, 0, background_, 0});
+    if (!image_.isNull()) image_.fill(background_);
+}
+
+QImage RasterSurface::Snapshot() const {
+    if (image_.isNull()) return {};
+    const QSize device = (QSizeF(logical_) * dpr_).toSize();
+    QImage cut = image_.copy(QRect(QPoint(0, 0), device));
+    cut.setDevicePixelRatio(dpr_);
+    return cut;
+}
+
+void RasterSurface::SetRecording(bool on) {
+    recording_ = on;
+    if (!on) recorded_.clear();
+}
+
+}  // namespace forms
