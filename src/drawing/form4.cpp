@@ -2,14 +2,38 @@
 
 Form4::Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3)
     : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Maximised, true),
-      form2_(form2),
-      form3_(form3),
-      showForm3_(std::move(showForm3)) {}
+      Cycloid(Sources{form2.Incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor}),
+      showForm3_(std::move(showForm3)) {
+    Attach(DrawingSurface());
 
-void Form4::Form_Activate() {}
-void Form4::Command1_Click() { forms::ShowScreen(showForm3_); }
+    Command1 =
+        Place(new forms::CommandButton(QStringLiteral("RIPRENDI"), this), 960, 720, 1695, 615);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command2 = Place(new forms::CommandButton(QStringLiteral("Cancella e riprendi"), this), 3000,
+                     720, 1695, 615);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command3 = Place(new forms::CommandButton(QStringLiteral("ESCI"), this), 960, 1800, 1695, 615);
+    Command3->setObjectName(QStringLiteral("Command3"));
+
+    connect(Command1, &QPushButton::clicked, this, &Form4::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &Form4::Command3_Click);
+    SetTabOrder({Command3, Command2, Command1});
+}
+
+void Form4::Form_Activate() {
+    DrawFigure();
+}
+
+void Form4::Command1_Click() {
+    forms::ShowScreen(showForm3_);
+}
+
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
     forms::ShowScreen(showForm3_);
 }
-void Form4::Command3_Click() { forms::EndProgram(); }
+
+void Form4::Command3_Click() {
+    forms::EndProgram();
+}

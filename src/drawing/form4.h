@@ -1,24 +1,28 @@
 #pragma once
 
 #include "calibration/form2.h"
+#include "drawing/cycloid.h"
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
 #include "parameters/form3.h"
 
-// The drawing screen.
-class Form4 : public forms::Screen {
+// The drawing screen: every time it becomes active it draws the whole figure, with the current
+// parameters and ratio, over what it already shows.
+class Form4 : public forms::Screen, public Cycloid {
     Q_OBJECT
-public:
+  public:
     Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3);
+
+    forms::CommandButton* Command1;  // RIPRENDI
+    forms::CommandButton* Command2;  // Cancella e riprendi
+    forms::CommandButton* Command3;  // ESCI
 
     void Form_Activate() override;
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
 
-private:
-    Form2& form2_;
-    Form3& form3_;
+  private:
     forms::ScreenHandle showForm3_;
 };
