@@ -4,6 +4,7 @@
 #include <QDeadlineTimer>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
 #include <algorithm>
 #include <vector>
@@ -14,9 +15,9 @@ namespace forms {
 
 namespace {
 
-// How long ShowScreen waits for the window system to map a new window before it runs the
-// screen's activation anyway.
-constexpr int kExposeTimeoutMs = 5000;
+// How long ShowScreen waits for the window system to map a new window, and a window manager to
+// maximise it, before it runs the screen's activation anyway.
+constexpr int kMapTimeoutMs = 3000;
 
 struct State {
     std::vector<Screen*> screens;
@@ -67,17 +68,25 @@ void showAtState(Screen& screen) {
     screen.show();
 }
 
+bool mappedAtItsSize(Screen& screen) {
+    QWindow* window = screen.windowHandle();
+    if (window == nullptr || !window->isExposed()) return false;
+    if (screen.WindowState() != Screen::State::Maximised) return true;
+    // A window manager maps the window at its restored size first and maximises it afterwards.
+    QScreen* display = window->screen();
+    return display == nullptr ||
+           screen.frameGeometry().width() >= display->availableGeometry().width();
+}
+
 // Waits, without taking user input, until the window system has mapped the window at its size,
 // so that a maximised screen draws for its maximised client area.
-void waitUntilExposed(Screen& screen) {
-    QDeadlineTimer deadline(kExposeTimeoutMs);
+void waitUntilMapped(Screen& screen) {
+    QDeadlineTimer deadline(kMapTimeoutMs);
     QPointer<Screen> guard(&screen);
     while (guard && !deadline.hasExpired()) {
-        QWindow* window = screen.windowHandle();
-        if (window != nullptr && window->isExposed()) break;
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::WaitForMoreEvents,
-                                        20);
+        if (mappedAtItsSize(screen)) break;
+        QCoreApplication::processEvents(
+            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
     }
     if (guard) {
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -94,7 +103,7 @@ void ShowScreen(Screen& screen) {
     state().active = &screen;
     if (firstShow || screen.isMinimized()) {
         showAtState(screen);
-        waitUntilExposed(screen);
+        waitUntilMapped(screen);
         if (firstShow && screen.FirstInTabOrder() != nullptr) {
             screen.FirstInTabOrder()->setFocus(Qt::OtherFocusReason);
         }
@@ -104,7 +113,9 @@ void ShowScreen(Screen& screen) {
     activate(screen);
 }
 
-void ShowScreen(const ScreenHandle& screen) { ShowScreen(screen.Get()); }
+void ShowScreen(const ScreenHandle& screen) {
+    ShowScreen(screen.Get());
+}
 
 void ShowMessage(const QString& text) {
     if (state().messageHandler) {
@@ -126,7 +137,9 @@ void EndProgram() {
     QCoreApplication::exit(0);
 }
 
-Screen* Runtime::ActiveScreen() { return state().active.data(); }
+Screen* Runtime::ActiveScreen() {
+    return state().active.data();
+}
 
 void Runtime::Register(Screen& screen) {
     state().screens.push_back(&screen);
