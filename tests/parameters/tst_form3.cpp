@@ -42,7 +42,7 @@ class Form3Test : public QObject {
 
     void controls_data();
     void controls();
-    void tabOrder();
+    void windowAndTabOrder();
     void wrongBoxIsReported_data();
     void wrongBoxIsReported();
     void numbersAreStored_data();
@@ -157,12 +157,15 @@ void Form3Test::controls() {
     QCOMPARE(control->accessibleName(), accessibleName);
 }
 
-void Form3Test::tabOrder() {
+void Form3Test::windowAndTabOrder() {
     QCOMPARE(form->Label1->palette().color(QPalette::WindowText), kRed);
     QVERIFY(form->OLE1->HasDocument());
+    QCOMPARE(form->DesignedClientSize(), form->TwipsRect(0, 0, 13410, 8925).size());
 
     forms::ShowScreen(*form);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QCOMPARE(form->windowTitle(), QStringLiteral("Form3"));
+    QVERIFY(form->isMaximized());
     QTRY_VERIFY(form->Text1->hasFocus());
     QStringList visited;
     for (int i = 0; i < 8; ++i) {
