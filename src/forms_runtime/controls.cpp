@@ -16,7 +16,9 @@ QFont SansSerifFont(double pointSize, bool bold) {
     return font;
 }
 
-QFont DefaultFont() { return SansSerifFont(8.0); }
+QFont DefaultFont() {
+    return SansSerifFont(8.0);
+}
 
 namespace {
 constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
@@ -28,7 +30,9 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent)
     setDefault(false);
 }
 
-QSize CommandButton::sizeHint() const { return size(); }
+QSize CommandButton::sizeHint() const {
+    return size();
+}
 
 void CommandButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
@@ -42,8 +46,8 @@ void CommandButton::paintEvent(QPaintEvent*) {
         area.translate(style()->pixelMetric(QStyle::PM_ButtonShiftHorizontal, &option, this),
                        style()->pixelMetric(QStyle::PM_ButtonShiftVertical, &option, this));
     }
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(area, kTextFlags, caption);
 }
 
@@ -84,7 +88,9 @@ void TextBox::SetBackColor(const QColor& colour) {
     setPalette(pal);
 }
 
-QColor TextBox::BackColor() const { return palette().color(QPalette::Base); }
+QColor TextBox::BackColor() const {
+    return palette().color(QPalette::Base);
+}
 
 Frame::Frame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
     setFocusPolicy(Qt::NoFocus);
@@ -148,6 +154,8 @@ void DocumentContainer::paintEvent(QPaintEvent* event) {
     if (!painter_) return;
     QPainter p(this);
     p.setClipRect(contentsRect());
+    // The document's picture is a white page.
+    p.fillRect(contentsRect(), Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     painter_(p);

@@ -11,6 +11,43 @@
 
 namespace forms {
 
+namespace {
+
+// The screen's surface: whatever is drawn on it asks the window for a repaint, which the window
+// system coalesces into one.
+class WindowSurface final : public RasterSurface {
+  public:
+    explicit WindowSurface(Screen& screen) : screen_(screen) {}
+    void PlotPoint(double x, double y) override {
+        RasterSurface::PlotPoint(x, y);
+        changed();
+    }
+    void PlotPoint(double x, double y, const QColor& colour) override {
+        RasterSurface::PlotPoint(x, y, colour);
+        changed();
+    }
+    void DrawLine(double x1, double y1, double x2, double y2) override {
+        RasterSurface::DrawLine(x1, y1, x2, y2);
+        changed();
+    }
+    void ClearSurface() override {
+        RasterSurface::ClearSurface();
+        changed();
+    }
+    void Painted() { pending_ = false; }
+
+  private:
+    void changed() {
+        if (pending_) return;
+        pending_ = true;
+        screen_.update();
+    }
+    Screen& screen_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
 Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
                bool hasSurface)
     : QWidget(nullptr), name_(name), state_(state) {
@@ -22,7 +59,7 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
     designed_ = QSize(Twips(designedWidthTwips), Twips(designedHeightTwips));
     resize(designed_);
     if (hasSurface) {
-        surface_ = std::make_unique<RasterSurface>();
+        surface_ = std::make_unique<WindowSurface>(*this);
         surface_->SetBackground(palette().color(QPalette::Window));
         surface_->Resize(designed_, devicePixelRatioF());
         setAttribute(Qt::WA_OpaquePaintEvent);
@@ -30,7 +67,9 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
     Runtime::Register(*this);
 }
 
-Screen::~Screen() { Runtime::Unregister(*this); }
+Screen::~Screen() {
+    Runtime::Unregister(*this);
+}
 
 int Screen::Twips(int twips) const {
     return static_cast<int>(std::lround(twips * dpi_ / 1440.0));
@@ -54,6 +93,7 @@ void Screen::paintEvent(QPaintEvent* event) {
         QWidget::paintEvent(event);
         return;
     }
+    static_cast<WindowSurface*>(surface_.get())->Painted();
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& picture = surface_->Picture();

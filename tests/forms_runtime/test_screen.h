@@ -14,9 +14,14 @@ class CountingScreen : public forms::Screen {
                        1575, 615);
         SetTabOrder({button});
     }
+    // Draws a red dot at the centre of the client area, when the screen has a surface.
     void Form_Activate() override {
         ++activations;
         sizes.push_back(size());
+        if (!HasSurface()) return;
+        DrawingSurface().SetScale(100, 100);
+        DrawingSurface().PenWidth(2);
+        DrawingSurface().PlotPoint(50, 50, Qt::red);
     }
     int activations = 0;
     QList<QSize> sizes;

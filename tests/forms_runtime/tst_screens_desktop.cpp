@@ -84,6 +84,11 @@ void DesktopScreensTest::maximisedScreenDrawsForItsMaximisedArea() {
     QCOMPARE(maximised->sizes.first(), maximised->size());
     QCOMPARE(maximised->DrawingSurface().LogicalSize(), maximised->size());
     QCOMPARE(normal->activations, 1);
+    // What the screen really shows: the dot its activation drew, at the centre.
+    const QPoint centre = maximised->mapToGlobal(maximised->rect().center());
+    QTRY_COMPARE(
+        maximised->screen()->grabWindow(0, centre.x(), centre.y(), 1, 1).toImage().pixelColor(0, 0),
+        QColor(Qt::red));
 }
 
 void DesktopScreensTest::switchingActivatesOnce() {

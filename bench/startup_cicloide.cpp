@@ -1,0 +1,15 @@
+// Cicloide's start, up to Form1 on screen; then it quits.
+#include <QApplication>
+#include <QTimer>
+
+#include "app/application.h"
+#include "app/shell.h"
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    ConfigureApplication(app);
+    Shell shell;
+    shell.Start();  // returns once the window system has mapped Form1
+    QTimer::singleShot(0, &app, &QApplication::quit);  // after its first paint
+    return QApplication::exec();
+}

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program on a desktop with a window manager: it starts on Form1, a normal window;
+# AVANTI brings up Form2 maximised; ESCI on Form2, Form3 and Form4 each end the program.
+# usage: tst_program.sh PATH-TO-CICLOIDE   (inside with-desktop.sh)
+set -u
+program=$1
+fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
+
+window() { xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
+# Clicks at a point given in pixels from the top-left corner of the window's client area.
+click() {
+  local id=$1 x=$2 y=$3 X Y
+  X=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
+  Y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
+  xdotool mousemove --sync $((X + x)) $((Y + y)) click 1
+}
+maximised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
+wait_until() {
+  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  return 1
+}
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+start() {
+  "$program" &
+  pid=$!
+  form1=$(timeout 20 bash -c "$(declare -f window); window Form1") || fail "Form1 did not appear"
+  [[ -n $form1 ]] || fail "Form1 did not appear"
+  maximised "$form1" && fail "Form1 is maximised"
+  click "$form1" 384 444  # AVANTI
+  form2=$(timeout 20 bash -c "$(declare -f window); window Form2") || fail "Form2 did not appear"
+  wait_until maximised "$form2" || fail "Form2 is not maximised"
+}
+finish() {
+  wait_until ended || fail "ESCI on $1 did not end the program"
+  wait "$pid"
+  local rc=$?
+  [[ $rc -eq 0 ]] || fail "the program ended with status $rc after ESCI on $1"
+  echo "PASS: ESCI on $1"
+}
+
+# ESCI on Form2.
+start
+click "$form2" 80 292
+finish Form2
+
+# The bar moved once, OK - continua, then ESCI on Form3.
+start
+click "$form2" 417 80  # the scroll bar's right arrow
+click "$form2" 260 212  # OK - continua
+form3=$(timeout 20 bash -c "$(declare -f window); window Form3") || fail "Form3 did not appear"
+wait_until maximised "$form3" || fail "Form3 is not maximised"
+click "$form3" 472 328
+finish Form3
+
+# On to Form4 with the default values, then ESCI there.
+start
+click "$form2" 417 80
+click "$form2" 260 212
+form3=$(timeout 20 bash -c "$(declare -f window); window Form3") || fail "Form3 did not appear"
+click "$form3" 664 328  # AVANTI
+form4=$(timeout 20 bash -c "$(declare -f window); window Form4") || fail "Form4 did not appear"
+wait_until maximised "$form4" || fail "Form4 is not maximised"
+click "$form4" 120 140
+finish Form4
+echo "3 passed, 0 failed"
