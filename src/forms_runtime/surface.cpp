@@ -1,10 +1,17 @@
 #include "surface.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace forms {
+
+namespace {
+// A row not drawn on: any span merged into it replaces it.
+constexpr std::pair<int, int> kNoInk{std::numeric_limits<int>::max(), 0};
+}  // namespace
 
 bool NarrowToSingle(double value, float& out) {
     if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
@@ -33,6 +40,8 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
         image_.setDevicePixelRatio(1.0);
         p.drawImage(0, 0, image_);
     }
+    if (image_.isNull() || devicePixelRatio != dpr_) inked_.clear();
+    inked_.resize(static_cast<std::size_t>(grown.height()), kNoInk);
     dpr_ = devicePixelRatio;
     image_ = std::move(grown);
     image_.setDevicePixelRatio(dpr_);
@@ -41,6 +50,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
 void RasterSurface::SetBackground(const QColor& colour) {
     background_ = colour;
     if (!image_.isNull()) image_.fill(background_);
+    std::fill(inked_.begin(), inked_.end(), kNoInk);
 }
 
 void RasterSurface::SetScale(double width, double height) {
@@ -72,6 +82,7 @@ void RasterSurface::dot(double dx, double dy, QRgb rgb) {
     const int x1 = std::min(left + size, image_.width());
     const int y0 = std::max(top, 0);
     const int y1 = std::min(top + size, image_.height());
+    markInked(x0, y0, x1, y1);
     for (int row = y0; row < y1; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
         for (int col = x0; col < x1; ++col) line[col] = rgb;
@@ -100,15 +111,48 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
     if (recording_) recorded_.push_back({Primitive::Kind::Line, a, b, c, d, Qt::black, penWidth_});
     double ax = 0, ay = 0, cx = 0, cy = 0;
     if (image_.isNull() || !toDevice(a, b, ax, ay) || !toDevice(c, d, cx, cy)) return;
+    // The line, its pen and its caps lie within its end points' box grown by the pen's width.
+    const double margin = penWidth_ * dpr_ + 2.0;
+    const auto column = [this](double x) {
+        return static_cast<int>(std::clamp(x, 0.0, static_cast<double>(image_.width())));
+    };
+    const auto row = [this](double y) {
+        return static_cast<int>(std::clamp(y, 0.0, static_cast<double>(image_.height())));
+    };
+    markInked(column(std::min(ax, cx) - margin), row(std::min(ay, cy) - margin),
+              column(std::max(ax, cx) + margin), row(std::max(ay, cy) + margin));
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::black, penWidth_, Qt::SolidLine, Qt::SquareCap));
     p.drawLine(QPointF(ax / dpr_, ay / dpr_), QPointF(cx / dpr_, cy / dpr_));
 }
 
+void RasterSurface::markInked(int x0, int y0, int x1, int y1) {
+    for (int row = y0; row < y1; ++row) {
+        auto& [first, last] = inked_[static_cast<std::size_t>(row)];
+        first = std::min(first, x0);
+        last = std::max(last, x1);
+    }
+}
+
 void RasterSurface::ClearSurface() {
     if (recording_) recorded_.push_back({Primitive::Kind::Clear, 0, 0, 0, 0, background_, 0});
-    if (!image_.isNull()) image_.fill(background_);
+    if (image_.isNull()) return;
+    // Each span is copied from a row of background, which the library copies at full speed.
+    const QRgb rgb = background_.rgb();
+    const auto width = static_cast<std::size_t>(image_.width());
+    if (blankRow_.size() != width || blankRow_.front() != rgb) blankRow_.assign(width, rgb);
+    uchar* bits = image_.bits();
+    const qsizetype stride = image_.bytesPerLine();
+    for (int row = 0; row < image_.height(); ++row) {
+        auto& [first, last] = inked_[static_cast<std::size_t>(row)];
+        if (first >= last) continue;
+        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
+        std::memcpy(line + first, blankRow_.data() + first,
+                    static_cast<std::size_t>(last - first) * sizeof(QRgb));
+        first = kNoInk.first;
+        last = kNoInk.second;
+    }
 }
 
 QImage RasterSurface::Snapshot() const {

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QImage>
 #include <QSize>
+#include <utility>
 #include <vector>
 
 namespace forms {
@@ -71,6 +72,12 @@ public:
 private:
     bool toDevice(float x, float y, double& dx, double& dy) const;
     void dot(double dx, double dy, QRgb rgb);
+    void markInked(int x0, int y0, int x1, int y1);
+
+    // For each row of the picture, the columns [first, last) drawn on since it was last filled
+    // with the background: a clear repaints only those, not the whole picture.
+    std::vector<std::pair<int, int>> inked_;
+    std::vector<QRgb> blankRow_;
 
     QImage image_;
     QSize logical_;
