@@ -79,6 +79,20 @@ bool showFocused(Form2& form) {
     return QTest::qWaitFor([&] { return form.HScroll1->hasFocus(); });
 }
 
+// What the recorded primitives draw on a clean surface of the screen's size and background.
+QImage replayed(Form2& form, const std::vector<forms::Primitive>& primitives) {
+    forms::RasterSurface clean;
+    clean.SetBackground(form.palette().color(QPalette::Window));
+    clean.Resize(form.DrawingSurface().LogicalSize(), 1.0);
+    clean.SetScale(form.DrawingSurface().ScaleWidth(), form.DrawingSurface().ScaleHeight());
+    for (const auto& p : primitives) {
+        clean.PenWidth(p.penWidth);
+        if (p.kind == Kind::Line) clean.DrawLine(p.x1, p.y1, p.x2, p.y2);
+        if (p.kind == Kind::Point) clean.PlotPoint(p.x1, p.y1, p.colour);
+    }
+    return clean.Snapshot();
+}
+
 QString ratioText(int hundredths, QChar separator) {
     return QStringLiteral("%1%2%3")
         .arg(hundredths / 100)
@@ -220,6 +234,7 @@ void TestForm2::clearingRule() {
     QFETCH(QList<int>, steps);
     QFETCH(bool, clears);
     Fixture f;
+    f.surface().Resize(QSize(800, 600), 1.0);
     f.surface().SetRecording(true);
     f.run(steps.mid(0, steps.size() - 1));
     f.surface().ClearRecorded();
@@ -232,6 +247,11 @@ void TestForm2::clearingRule() {
     QCOMPARE(rec[offset].kind, Kind::Line);
     QCOMPARE(rec[offset + 1].kind, Kind::Line);
     for (std::size_t i = offset + 2; i < rec.size(); ++i) QCOMPARE(rec[i].kind, Kind::Point);
+
+    // After a clear the picture holds the last step's drawing alone; otherwise the earlier
+    // figures are still there with it.
+    const QImage lastStepAlone = replayed(f.form, rec);
+    QCOMPARE(f.surface().Snapshot() == lastStepAlone, clears);
 }
 
 void TestForm2::okButton_data() {

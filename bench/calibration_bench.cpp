@@ -1,0 +1,64 @@
+// One change of the calibration screen's scroll bar, on a 3840x2160 client area: the clear when
+// the ratio shrinks, both axes and the 3600 points of the figure, rendered onto the surface.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+
+#include "calibration/form2.h"
+
+namespace {
+
+constexpr QSize kClientArea(3840, 2160);
+
+Form2& screen() {
+    static Form2* form = [] {
+        auto* f = new Form2(forms::ScreenHandle{});
+        f->DrawingSurface().Resize(kClientArea, 1.0);
+        f->Form_Activate();
+        return f;
+    }();
+    return *form;
+}
+
+// Each step moves the bar one place to the right: the ratio grows, nothing is cleared.
+void BM_StepLarger(benchmark::State& state) {
+    Form2& form = screen();
+    for (auto _ : state) {
+        if (form.HScroll1->value() == form.HScroll1->maximum()) {
+            state.PauseTiming();
+            form.HScroll1->setValue(form.HScroll1->minimum());
+            state.ResumeTiming();
+        }
+        form.HScroll1->setValue(form.HScroll1->value() + 1);
+        benchmark::DoNotOptimize(form.Incr);
+    }
+}
+
+// Each step moves the bar one place to the left: the ratio shrinks, the surface is cleared first.
+void BM_StepSmaller(benchmark::State& state) {
+    Form2& form = screen();
+    for (auto _ : state) {
+        if (form.HScroll1->value() == form.HScroll1->minimum()) {
+            state.PauseTiming();
+            form.HScroll1->setValue(form.HScroll1->maximum());
+            state.ResumeTiming();
+        }
+        form.HScroll1->setValue(form.HScroll1->value() - 1);
+        benchmark::DoNotOptimize(form.Incr);
+    }
+}
+
+BENCHMARK(BM_StepLarger)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSmaller)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
