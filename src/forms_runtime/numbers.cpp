@@ -9,7 +9,8 @@ namespace forms {
 namespace {
 
 QLocale numberLocale() {
-    QLocale locale;
+    // The locale by name: the system locale itself would be asked about every character.
+    QLocale locale(QLocale().name());
     locale.setNumberOptions(QLocale::RejectGroupSeparator | QLocale::OmitGroupSeparator);
     return locale;
 }
@@ -25,10 +26,16 @@ std::optional<double> parse(const QString& text) {
 
 }  // namespace
 
-bool IsNumericText(const QString& text) { return parse(text).has_value(); }
+bool IsNumericText(const QString& text) {
+    return parse(text).has_value();
+}
 
-double TextToDouble(const QString& text) { return parse(text).value_or(0.0); }
+double TextToDouble(const QString& text) {
+    return parse(text).value_or(0.0);
+}
 
-QString NumberToText(double value) { return numberLocale().toString(value, 'g', 15); }
+QString NumberToText(double value) {
+    return numberLocale().toString(value, 'g', 15);
+}
 
 }  // namespace forms

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <vector>
@@ -19,9 +21,21 @@ namespace {
 // maximise it, before it runs the screen's activation anyway.
 constexpr int kMapTimeoutMs = 3000;
 
+// For this long after ShowScreen, until the screen shown gets the focus, a focus that reaches
+// another screen is taken for the window manager's late answer to an earlier request, not for a
+// switch of the user's.
+constexpr int kLateFocusMs = 1500;
+
+// A window manager may move the focus back and forth a few times in a row; a switch counts once
+// the focus has stayed on a screen this long.
+constexpr int kSettleMs = 100;
+
 struct State {
     std::vector<Screen*> screens;
     QPointer<Screen> active;
+    QPointer<Screen> awaitingFocus;
+    QElapsedTimer shownAt;
+    QPointer<QTimer> settle;
     QMetaObject::Connection focusConnection;
     std::function<void(const QString&)> messageHandler;
     std::function<void()> endHandler;
@@ -45,18 +59,41 @@ void activate(Screen& screen) {
     screen.Form_Activate();
 }
 
-// The user switched to one of the program's screens; a switch to the screen that is already the
-// active one changes nothing.
+// A focus on another screen than the one ShowScreen has just shown, before that one got it.
+bool lateAnswer(Screen* screen) {
+    if (!state().awaitingFocus) return false;
+    if (screen == state().awaitingFocus) {
+        state().awaitingFocus = nullptr;
+        return false;
+    }
+    if (screen != nullptr && state().shownAt.elapsed() < kLateFocusMs) return true;
+    state().awaitingFocus = nullptr;
+    return false;
+}
+
+// The focus has settled: when it stays on another screen than the active one, the user has
+// switched to it.
+void focusSettled() {
+    Screen* screen = screenOf(QGuiApplication::focusWindow());
+    if (screen == nullptr || screen == state().active || lateAnswer(screen)) return;
+    activate(*screen);
+}
+
 void focusChanged(QWindow* window) {
     Screen* screen = screenOf(window);
-    if (screen == nullptr || screen == state().active) return;
-    activate(*screen);
+    if (lateAnswer(screen) || screen == nullptr || screen == state().active) return;
+    if (state().settle) state().settle->start();
 }
 
 void ensureFocusTracking() {
     if (state().focusConnection) return;
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     if (app == nullptr) return;
+    auto* settle = new QTimer(app);
+    settle->setSingleShot(true);
+    settle->setInterval(kSettleMs);
+    QObject::connect(settle, &QTimer::timeout, app, &focusSettled);
+    state().settle = settle;
     state().focusConnection =
         QObject::connect(app, &QGuiApplication::focusWindowChanged, app, &focusChanged);
 }
@@ -101,6 +138,9 @@ void ShowScreen(Screen& screen) {
     // The screen is the active one from here on: the focus that the window system hands it
     // later is no switch of the user's.
     state().active = &screen;
+    state().awaitingFocus = &screen;
+    state().shownAt.start();
+    if (state().settle) state().settle->stop();
     if (firstShow || screen.isMinimized()) {
         showAtState(screen);
         waitUntilMapped(screen);
@@ -139,6 +179,10 @@ void EndProgram() {
 
 Screen* Runtime::ActiveScreen() {
     return state().active.data();
+}
+
+bool Runtime::SwitchPending() {
+    return state().settle && state().settle->isActive();
 }
 
 void Runtime::Register(Screen& screen) {

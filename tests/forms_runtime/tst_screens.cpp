@@ -26,6 +26,7 @@ class ScreensTest : public QObject {
     void controlsStandAtTheirTwips();
     void activationRunsOnShowAndOnSwitch();
     void activationIgnoresFocusComingBack();
+    void lateFocusFromAnEarlierShowIsNoSwitch();
     void messageBoxIsModalWithOneOk();
     void messageBoxClosingDoesNotActivate();
     void testsCanAnswerMessagesAndEnd();
@@ -113,8 +114,18 @@ void ScreensTest::activationIgnoresFocusComingBack() {
     QTRY_VERIFY(QGuiApplication::focusWindow() == a->windowHandle());
     // And the window system hands it the focus twice more.
     a->activateWindow();
-    QApplication::processEvents();
+    QTRY_VERIFY(!Runtime::SwitchPending());
     QCOMPARE(a->activations, 1);
+}
+
+void ScreensTest::lateFocusFromAnEarlierShowIsNoSwitch() {
+    forms::ShowScreen(*a);
+    forms::ShowScreen(*b);  // the focus asked for a is still on its way
+    QTRY_VERIFY(QGuiApplication::focusWindow() == b->windowHandle());
+    QTRY_VERIFY(!Runtime::SwitchPending());
+    QCOMPARE(a->activations, 1);
+    QCOMPARE(b->activations, 1);
+    QCOMPARE(Runtime::ActiveScreen(), b.get());
 }
 
 void ScreensTest::messageBoxIsModalWithOneOk() {
@@ -152,7 +163,7 @@ void ScreensTest::messageBoxClosingDoesNotActivate() {
     // Without a window manager nothing hands the focus back; the screen takes it.
     if (QGuiApplication::focusWindow() != a->windowHandle()) a->activateWindow();
     QTRY_VERIFY(QGuiApplication::focusWindow() == a->windowHandle());
-    QApplication::processEvents();
+    QTRY_VERIFY(!Runtime::SwitchPending());
     QCOMPARE(a->activations, 1);
 }
 

@@ -52,6 +52,7 @@ class DesktopScreensTest : public QObject {
     void switchingActivatesOnce();
     void messageBoxClosingDoesNotActivate();
     void focusBackFromAnotherApplicationDoesNotActivate();
+    void lateFocusIsNoSwitch();
     void cleanupTestCase();
 
   private:
@@ -124,9 +125,8 @@ void DesktopScreensTest::messageBoxClosingDoesNotActivate() {
     QTRY_VERIFY(focused(maximised.get()));
     // A round trip through the window manager: every focus event of the closing has arrived.
     switchTo(normal.get());
-    QTRY_VERIFY(focused(normal.get()));
+    QTRY_COMPARE(normal->activations, 3);
     QCOMPARE(maximised->activations, 2);
-    QCOMPARE(normal->activations, 3);
     switchTo(maximised.get());
     QTRY_COMPARE(maximised->activations, 3);
 }
@@ -144,9 +144,25 @@ void DesktopScreensTest::focusBackFromAnotherApplicationDoesNotActivate() {
     QTRY_VERIFY(focused(maximised.get()));
     switchTo(maximised.get());  // and once more, as window managers sometimes do
     QTRY_VERIFY(focused(maximised.get()));
+    QTRY_VERIFY(!forms::Runtime::SwitchPending());
     QCOMPARE(maximised->activations, 3);
     other.kill();
     other.waitForFinished();
+}
+
+void DesktopScreensTest::lateFocusIsNoSwitch() {
+    // Two screens shown one right after the other, as a quick click does: the window manager's
+    // answer to the first request arrives after the second screen became the active one.
+    const int normalBefore = normal->activations;
+    const int maximisedBefore = maximised->activations;
+    forms::ShowScreen(*normal);
+    forms::ShowScreen(*maximised);
+    QTRY_VERIFY(focused(maximised.get()));
+    // A round trip through the window manager: its answers have all arrived.
+    QVERIFY(xdotool({QStringLiteral("getactivewindow")}));
+    QTRY_VERIFY(!forms::Runtime::SwitchPending());
+    QCOMPARE(normal->activations, normalBefore + 1);
+    QCOMPARE(maximised->activations, maximisedBefore + 1);
 }
 
 void DesktopScreensTest::cleanupTestCase() {
