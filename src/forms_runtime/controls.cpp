@@ -138,6 +138,15 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
     event->accept();
 }
 
+void HScrollBar::paintEvent(QPaintEvent* event) {
+    QScrollBar::paintEvent(event);
+    if (!hasFocus()) return;
+    // The style shows no focus on a scroll bar; the keyboard user needs to see where it is.
+    QPainter p(this);
+    p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
 DocumentContainer::DocumentContainer(QWidget* parent) : QFrame(parent) {
     setFocusPolicy(Qt::TabFocus);
     setFrameShape(QFrame::NoFrame);
