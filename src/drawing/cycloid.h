@@ -11,7 +11,7 @@
 // The computation depends on no window: it draws on the surface it is given, from values that
 // belong to the other screens and that it reads at the moment it uses them.
 class Cycloid {
-  public:
+public:
     // The other screens' values a drawing works from.
     struct Sources {
         const double& Incr;               // vertical-to-horizontal ratio of the display
@@ -63,12 +63,12 @@ class Cycloid {
     // palette 0..15 starts again at 1, blue.
     static std::int16_t NextColour(std::int16_t index);
 
-  protected:
+protected:
     // For a screen whose surface exists only once the screen is built: Attach() must follow.
     explicit Cycloid(Sources sources);
     void Attach(forms::Surface& surface) { surface_ = &surface; }
 
-  private:
+private:
     forms::Surface* surface_ = nullptr;
     Sources sources_;
 };

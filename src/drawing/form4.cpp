@@ -21,19 +21,13 @@ Form4::Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3)
     SetTabOrder({Command3, Command2, Command1});
 }
 
-void Form4::Form_Activate() {
-    DrawFigure();
-}
+void Form4::Form_Activate() { DrawFigure(); }
 
-void Form4::Command1_Click() {
-    forms::ShowScreen(showForm3_);
-}
+void Form4::Command1_Click() { forms::ShowScreen(showForm3_); }
 
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
     forms::ShowScreen(showForm3_);
 }
 
-void Form4::Command3_Click() {
-    forms::EndProgram();
-}
+void Form4::Command3_Click() { forms::EndProgram(); }

@@ -11,7 +11,7 @@
 // parameters and ratio, over what it already shows.
 class Form4 : public forms::Screen, public Cycloid {
     Q_OBJECT
-  public:
+public:
     Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3);
 
     forms::CommandButton* Command1;  // RIPRENDI
@@ -23,6 +23,6 @@ class Form4 : public forms::Screen, public Cycloid {
     void Command2_Click();
     void Command3_Click();
 
-  private:
+private:
     forms::ScreenHandle showForm3_;
 };

@@ -50,7 +50,7 @@ QPointF expectedFirstPoint(double R, double r, double alfa, double incr) {
 
 class TestCycloid : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void workedValues_data();
     void workedValues();
     void firstPoint_data();

@@ -54,7 +54,7 @@ int countPixels(const QImage& picture, const QColor& colour) {
 
 class TestForm4 : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void cleanup();
     void buttons_data();
     void buttons();
