@@ -1,7 +1,7 @@
 // The smallest Qt Widgets program: one empty window, on screen; then it quits.
 #include <QApplication>
-#include <QWidget>
 #include <QTimer>
+#include <QWidget>
 #include <QWindow>
 
 int main(int argc, char* argv[]) {

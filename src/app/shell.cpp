@@ -18,32 +18,30 @@ Shell::~Shell() {
 void Shell::Start() { forms::ShowScreen(form1()); }
 
 Form1& Shell::form1() {
-    if (!form1_) form1_ = std::make_unique<Form1>(forms::ScreenHandle([this]() -> forms::Screen& {
-        return form2();
-    }));
+    if (!form1_)
+        form1_ = std::make_unique<Form1>(
+            forms::ScreenHandle([this]() -> forms::Screen& { return form2(); }));
     return *form1_;
 }
 
 Form2& Shell::form2() {
-    if (!form2_) form2_ = std::make_unique<Form2>(forms::ScreenHandle([this]() -> forms::Screen& {
-        return form3();
-    }));
+    if (!form2_)
+        form2_ = std::make_unique<Form2>(
+            forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));
     return *form2_;
 }
 
 Form3& Shell::form3() {
-    if (!form3_) form3_ = std::make_unique<Form3>(forms::ScreenHandle([this]() -> forms::Screen& {
-        return form4();
-    }));
+    if (!form3_)
+        form3_ = std::make_unique<Form3>(
+            forms::ScreenHandle([this]() -> forms::Screen& { return form4(); }));
     return *form3_;
 }
 
 Form4& Shell::form4() {
     if (!form4_) {
-        form4_ = std::make_unique<Form4>(form2(), form3(),
-                                         forms::ScreenHandle([this]() -> forms::Screen& {
-                                             return form3();
-                                         }));
+        form4_ = std::make_unique<Form4>(
+            form2(), form3(), forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));
     }
     return *form4_;
 }

@@ -79,9 +79,7 @@ void Form2::Command1_Click() {
     }
 }
 
-void Form2::Command3_Click() {
-    forms::EndProgram();
-}
+void Form2::Command3_Click() { forms::EndProgram(); }
 
 void Form2::Form_Activate() {
     P1 = 3.1415927F / 180.0F;

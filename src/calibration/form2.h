@@ -10,7 +10,7 @@
 // like a true circle, which fixes Incr, the display's vertical-to-horizontal ratio.
 class Form2 : public forms::Screen {
     Q_OBJECT
-  public:
+public:
     explicit Form2(forms::ScreenHandle form3);
 
     // The user width of the drawing surface, the shift of the figure's centre to the right of the
@@ -49,6 +49,6 @@ class Form2 : public forms::Screen {
     void Form_Activate() override;
     void HScroll1_Change();
 
-  private:
+private:
     forms::ScreenHandle form3_;
 };

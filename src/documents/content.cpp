@@ -19,9 +19,7 @@ Paragraph Lines(std::initializer_list<QString> lines, double pointSize = 12) {
     return p;
 }
 
-Paragraph Blank(double pointSize = 12) {
-    return Lines({QStringLiteral(" ")}, pointSize);
-}
+Paragraph Blank(double pointSize = 12) { return Lines({QStringLiteral(" ")}, pointSize); }
 
 Paragraph Formulas(Paragraph::Kind kind, const QString& linearText) {
     Paragraph p;

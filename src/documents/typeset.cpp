@@ -82,13 +82,9 @@ Piece Setter::Glyphs(const QFont& font, const QString& text) const {
     return piece;
 }
 
-Piece Setter::Italic(const QString& text) const {
-    return Glyphs(italic_, text);
-}
+Piece Setter::Italic(const QString& text) const { return Glyphs(italic_, text); }
 
-Piece Setter::Upright(const QString& text) const {
-    return Glyphs(upright_, text);
-}
+Piece Setter::Upright(const QString& text) const { return Glyphs(upright_, text); }
 
 Piece Setter::Operator(const QString& sign) const {
     Piece piece;

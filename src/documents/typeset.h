@@ -18,7 +18,7 @@ namespace documents::typeset {
 // A laid-out piece, drawn from the left end of its baseline; y grows downwards. top and bottom
 // are the extent of its ink (top negative above the baseline).
 class Piece {
-  public:
+public:
     double width = 0;
     double top = 0;
     double bottom = 0;
@@ -34,7 +34,7 @@ class Piece {
 
     void Draw(QPainter& painter, QPointF origin) const;
 
-  private:
+private:
     struct Glyphs {
         QFont font;
         QString text;
@@ -49,7 +49,7 @@ class Piece {
 
 // The fonts and spacing of formulas set at one size on one device.
 class Setter {
-  public:
+public:
     Setter(const QPaintDevice* device, double pointSize);
 
     double Em() const { return em_; }
@@ -76,7 +76,7 @@ class Setter {
     static constexpr double kThin = 1.0 / 6;       // after a function name, between factors
     static constexpr double kRelation = 5.0 / 18;  // on either side of = and +
 
-  private:
+private:
     Piece Glyphs(const QFont& font, const QString& text) const;
 
     const QPaintDevice* device_;

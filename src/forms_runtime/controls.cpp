@@ -16,9 +16,7 @@ QFont SansSerifFont(double pointSize, bool bold) {
     return font;
 }
 
-QFont DefaultFont() {
-    return SansSerifFont(8.0);
-}
+QFont DefaultFont() { return SansSerifFont(8.0); }
 
 namespace {
 constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
@@ -30,9 +28,7 @@ CommandButton::CommandButton(const QString& caption, QWidget* parent)
     setDefault(false);
 }
 
-QSize CommandButton::sizeHint() const {
-    return size();
-}
+QSize CommandButton::sizeHint() const { return size(); }
 
 void CommandButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
@@ -88,9 +84,7 @@ void TextBox::SetBackColor(const QColor& colour) {
     setPalette(pal);
 }
 
-QColor TextBox::BackColor() const {
-    return palette().color(QPalette::Base);
-}
+QColor TextBox::BackColor() const { return palette().color(QPalette::Base); }
 
 Frame::Frame(const QString& caption, QWidget* parent) : QGroupBox(caption, parent) {
     setFocusPolicy(Qt::NoFocus);

@@ -24,33 +24,33 @@ QFont DefaultFont();
 // centred lines, as the screens were designed.
 class CommandButton : public QPushButton {
     Q_OBJECT
-  public:
+public:
     explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
 // A label; a caption wider than the label wraps at word boundaries onto centred lines.
 class Label : public QLabel {
     Q_OBJECT
-  public:
+public:
     explicit Label(const QString& caption, QWidget* parent = nullptr);
     void SetForeColor(const QColor& colour);
 
-  protected:
+protected:
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
 
-  private:
+private:
     void align();
 };
 
 // A text box with a settable background colour.
 class TextBox : public QLineEdit {
     Q_OBJECT
-  public:
+public:
     explicit TextBox(const QString& text, QWidget* parent = nullptr);
     void SetBackColor(const QColor& colour);
     QColor BackColor() const;
@@ -59,7 +59,7 @@ class TextBox : public QLineEdit {
 // A frame with a caption; the controls inside are placed from the frame's top-left corner.
 class Frame : public QGroupBox {
     Q_OBJECT
-  public:
+public:
     explicit Frame(const QString& caption, QWidget* parent = nullptr);
 };
 
@@ -68,14 +68,14 @@ class Frame : public QGroupBox {
 // an arrow click, a click on the track, a key, or a thumb drag once it is released.
 class HScrollBar : public QScrollBar {
     Q_OBJECT
-  public:
+public:
     explicit HScrollBar(QWidget* parent = nullptr);
     void SetRange(int minimum, int maximum, int smallChange, int largeChange);
 
-  signals:
+signals:
     void Change(int value);
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 };
@@ -84,16 +84,16 @@ class HScrollBar : public QScrollBar {
 // clipped to the container. Its accessible description carries the document's text.
 class DocumentContainer : public QFrame {
     Q_OBJECT
-  public:
+public:
     using Painter = std::function<void(QPainter&)>;
     explicit DocumentContainer(QWidget* parent = nullptr);
     void SetDocument(Painter painter, const QString& accessibleText);
     bool HasDocument() const { return static_cast<bool>(painter_); }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
 
-  private:
+private:
     Painter painter_;
 };
 

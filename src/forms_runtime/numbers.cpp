@@ -26,16 +26,10 @@ std::optional<double> parse(const QString& text) {
 
 }  // namespace
 
-bool IsNumericText(const QString& text) {
-    return parse(text).has_value();
-}
+bool IsNumericText(const QString& text) { return parse(text).has_value(); }
 
-double TextToDouble(const QString& text) {
-    return parse(text).value_or(0.0);
-}
+double TextToDouble(const QString& text) { return parse(text).value_or(0.0); }
 
-QString NumberToText(double value) {
-    return numberLocale().toString(value, 'g', 15);
-}
+QString NumberToText(double value) { return numberLocale().toString(value, 'g', 15); }
 
 }  // namespace forms

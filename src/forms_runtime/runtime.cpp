@@ -153,9 +153,7 @@ void ShowScreen(Screen& screen) {
     activate(screen);
 }
 
-void ShowScreen(const ScreenHandle& screen) {
-    ShowScreen(screen.Get());
-}
+void ShowScreen(const ScreenHandle& screen) { ShowScreen(screen.Get()); }
 
 void ShowMessage(const QString& text) {
     if (state().messageHandler) {
@@ -177,13 +175,9 @@ void EndProgram() {
     QCoreApplication::exit(0);
 }
 
-Screen* Runtime::ActiveScreen() {
-    return state().active.data();
-}
+Screen* Runtime::ActiveScreen() { return state().active.data(); }
 
-bool Runtime::SwitchPending() {
-    return state().settle && state().settle->isActive();
-}
+bool Runtime::SwitchPending() { return state().settle && state().settle->isActive(); }
 
 void Runtime::Register(Screen& screen) {
     state().screens.push_back(&screen);

@@ -10,13 +10,13 @@ class Screen;
 // A way to reach a screen that is created on first use, given by the program's shell to the
 // screens that show it, so that a screen needs to know nothing of the other's class.
 class ScreenHandle {
-  public:
+public:
     ScreenHandle() = default;
     explicit ScreenHandle(std::function<Screen&()> get) : get_(std::move(get)) {}
     Screen& Get() const { return get_(); }
     explicit operator bool() const { return static_cast<bool>(get_); }
 
-  private:
+private:
     std::function<Screen&()> get_;
 };
 
@@ -41,7 +41,7 @@ inline constexpr const char* kApplicationTitle = "Cicloide";
 // was already the active one: from its own message box, from another application, or late and
 // twice from a window manager.
 class Runtime {
-  public:
+public:
     static Screen* ActiveScreen();
     // True while a focus change is waiting to settle before it counts as a switch.
     static bool SwitchPending();

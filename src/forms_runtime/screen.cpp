@@ -16,7 +16,7 @@ namespace {
 // The screen's surface: whatever is drawn on it asks the window for a repaint, which the window
 // system coalesces into one.
 class WindowSurface final : public RasterSurface {
-  public:
+public:
     explicit WindowSurface(Screen& screen) : screen_(screen) {}
     void PlotPoint(double x, double y) override {
         RasterSurface::PlotPoint(x, y);
@@ -36,7 +36,7 @@ class WindowSurface final : public RasterSurface {
     }
     void Painted() { pending_ = false; }
 
-  private:
+private:
     void changed() {
         if (pending_) return;
         pending_ = true;
@@ -67,13 +67,9 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
     Runtime::Register(*this);
 }
 
-Screen::~Screen() {
-    Runtime::Unregister(*this);
-}
+Screen::~Screen() { Runtime::Unregister(*this); }
 
-int Screen::Twips(int twips) const {
-    return static_cast<int>(std::lround(twips * dpi_ / 1440.0));
-}
+int Screen::Twips(int twips) const { return static_cast<int>(std::lround(twips * dpi_ / 1440.0)); }
 
 QRect Screen::TwipsRect(int left, int top, int width, int height) const {
     return {Twips(left), Twips(top), Twips(width), Twips(height)};

@@ -30,9 +30,9 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
         image_.height() >= device.height()) {
         return;
     }
-    QImage grown(image_.isNull() || devicePixelRatio != dpr_ ? device
-                                                             : device.expandedTo(image_.size()),
-                 QImage::Format_RGB32);
+    QImage grown(
+        image_.isNull() || devicePixelRatio != dpr_ ? device : device.expandedTo(image_.size()),
+        QImage::Format_RGB32);
     grown.fill(background_);
     if (!image_.isNull() && devicePixelRatio == dpr_) {
         QPainter p(&grown);

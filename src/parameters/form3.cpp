@@ -74,9 +74,7 @@ void Form3::Form_Activate() {
     for (forms::TextBox* box : {Text1, Text2, Text6, Text7}) box->SetBackColor(kWhite);
 }
 
-void Form3::Command1_Click() {
-    forms::EndProgram();
-}
+void Form3::Command1_Click() { forms::EndProgram(); }
 
 void Form3::Command2_Click() {
     LeggiText1();
@@ -97,18 +95,10 @@ void Form3::Command2_Click() {
     forms::ShowScreen(form4_);
 }
 
-void Form3::LeggiText1() {
-    readBox(*Text1, PQ, QStringLiteral("Parametro q non è un numero"));
-}
-void Form3::LeggiText2() {
-    readBox(*Text2, PM, QStringLiteral("Parametro m non è un numero"));
-}
-void Form3::LeggiText6() {
-    readBox(*Text6, AA, QStringLiteral("Angolo alfa non è un numero"));
-}
-void Form3::LeggiText7() {
-    readBox(*Text7, AB, QStringLiteral("Angolo beta non è un numero"));
-}
+void Form3::LeggiText1() { readBox(*Text1, PQ, QStringLiteral("Parametro q non è un numero")); }
+void Form3::LeggiText2() { readBox(*Text2, PM, QStringLiteral("Parametro m non è un numero")); }
+void Form3::LeggiText6() { readBox(*Text6, AA, QStringLiteral("Angolo alfa non è un numero")); }
+void Form3::LeggiText7() { readBox(*Text7, AB, QStringLiteral("Angolo beta non è un numero")); }
 
 void Form3::readBox(forms::TextBox& box, ParameterValue& field, const QString& message) {
     const QString text = box.text();

@@ -14,7 +14,7 @@ using ParameterValue = std::optional<double>;
 // is shown.
 class Form3 : public forms::Screen {
     Q_OBJECT
-  public:
+public:
     explicit Form3(forms::ScreenHandle form4);
 
     // Public fields.
@@ -50,7 +50,7 @@ class Form3 : public forms::Screen {
     void LeggiText6();
     void LeggiText7();
 
-  private:
+private:
     void readBox(forms::TextBox& box, ParameterValue& field, const QString& message);
 
     forms::ScreenHandle form4_;

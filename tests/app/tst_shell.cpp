@@ -13,7 +13,7 @@ using forms::Runtime;
 
 class ShellTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -24,7 +24,7 @@ class ShellTest : public QObject {
     void everyEsciEndsTheProgram();
     void aSecondAvantiBringsBackTheSameCalibration();
 
-  private:
+private:
     std::unique_ptr<Shell> shell;
     int ended = 0;
     QStringList said;

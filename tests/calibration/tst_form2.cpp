@@ -20,7 +20,7 @@ const QString kRefusal = QStringLiteral("Impostare la risoluzione SCHERMO");
 
 // Stands in for the parameter screen and counts how often it was shown.
 class StubScreen : public forms::Screen {
-  public:
+public:
     StubScreen() : forms::Screen(QStringLiteral("Stub"), 3000, 2000, State::Normal, false) {}
     void Form_Activate() override { ++activations; }
     int activations = 0;
@@ -105,7 +105,7 @@ QString ratioText(int hundredths, QChar separator) {
 class TestForm2 : public QObject {
     Q_OBJECT
 
-  private slots:
+private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 

@@ -44,7 +44,7 @@ QFontMetricsF BodyMetrics(const QPaintDevice& device) {
 
 class TestDocuments : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void paragraphs_data();
     void paragraphs();
     void shownLines_data();

@@ -7,7 +7,7 @@
 
 // A screen that counts its activations and notes the client size it had at each.
 class CountingScreen : public forms::Screen {
-  public:
+public:
     CountingScreen(const QString& name, State state, bool surface = false)
         : forms::Screen(name, 9855, 6840, state, surface) {
         button = Place(new forms::CommandButton(QStringLiteral("OK - continua"), this), 3120, 2880,

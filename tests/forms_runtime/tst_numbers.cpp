@@ -5,7 +5,7 @@
 
 class NumbersTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void cleanup() { QLocale::setDefault(QLocale::c()); }
 
     void textToNumber_data();

@@ -5,7 +5,7 @@
 
 class PaletteTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void colours_data();
     void colours();
 };

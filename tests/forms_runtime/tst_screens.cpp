@@ -17,7 +17,7 @@ using forms::Screen;
 
 class ScreensTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -34,7 +34,7 @@ class ScreensTest : public QObject {
     void handlesCreateOnFirstUse();
     void firstControlHasTheFocus();
 
-  private:
+private:
     std::unique_ptr<CountingScreen> a, b;
 };
 

@@ -38,15 +38,13 @@ void switchTo(QWidget* w) {
                             {QStringLiteral("windowactivate"), QString::number(w->winId())});
 }
 
-bool focused(QWidget* w) {
-    return QGuiApplication::focusWindow() == w->windowHandle();
-}
+bool focused(QWidget* w) { return QGuiApplication::focusWindow() == w->windowHandle(); }
 
 }  // namespace
 
 class DesktopScreensTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void initTestCase();
     void maximisedScreenDrawsForItsMaximisedArea();
     void switchingActivatesOnce();
@@ -55,7 +53,7 @@ class DesktopScreensTest : public QObject {
     void lateFocusIsNoSwitch();
     void cleanupTestCase();
 
-  private:
+private:
     std::unique_ptr<CountingScreen> normal, maximised;
 };
 

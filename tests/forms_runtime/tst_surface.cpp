@@ -29,7 +29,7 @@ forms::RasterSurface surface(QSize size, qreal dpr = 1.0) {
 
 class SurfaceTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void scaleMapsToPixels_data();
     void scaleMapsToPixels();
     void dotsAreAsWideAsThePen_data();

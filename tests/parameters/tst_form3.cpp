@@ -20,7 +20,7 @@ const QColor kRed(255, 0, 0);
 // Stands for the drawing screen: counts how often AVANTI shows it.
 class DrawingStandIn : public forms::Screen {
     Q_OBJECT
-  public:
+public:
     DrawingStandIn() : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Normal, false) {}
     void Form_Activate() override {
         ++activations;
@@ -36,7 +36,7 @@ const QString kMegabyte = QString(1 << 20, QLatin1Char('x'));
 
 class Form3Test : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void init();
     void cleanup();
 
@@ -54,7 +54,7 @@ class Form3Test : public QObject {
     void zeroRIsRefused();
     void esciEndsWithoutReading();
 
-  private:
+private:
     // The boxes and their fields in the order AVANTI reads them.
     forms::TextBox* box(int i) const {
         return std::array{form->Text1, form->Text2, form->Text6, form->Text7}[i];

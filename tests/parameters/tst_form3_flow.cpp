@@ -12,7 +12,7 @@ using forms::Runtime;
 // The parameter screen handing its values to the real drawing screen.
 class Form3FlowTest : public QObject {
     Q_OBJECT
-  private slots:
+private slots:
     void cleanup();
     void initialTextsDrawTheFirstCurveInBlue();
 };
