@@ -98,13 +98,3 @@ BENCHMARK(BM_Activation)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark
 BENCHMARK(BM_RepaintAfter1000Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -65,13 +65,3 @@ BENCHMARK(BM_AvantiRefusesMegabyte)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AvantiReadsMegabyteNumber)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
