@@ -12,7 +12,12 @@ click() {
   local id=$1 x=$2 y=$3 X Y
   X=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
   Y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
-  xdotool mousemove --sync $((X + x)) $((Y + y)) click 1
+  # --sync waits for the pointer to move, so it is left out when the pointer is there already.
+  if [[ $(xdotool getmouselocation --shell | head -n2 | tr '\n' ' ') == "X=$((X + x)) Y=$((Y + y)) " ]]; then
+    xdotool click 1
+  else
+    xdotool mousemove --sync $((X + x)) $((Y + y)) click 1
+  fi
 }
 maximised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 wait_until() {
@@ -31,17 +36,17 @@ start() {
   wait_until maximised "$form2" || fail "Form2 is not maximised"
 }
 finish() {
-  wait_until ended || fail "ESCI on $1 did not end the program"
+  wait_until ended || fail "$1 did not end the program"
   wait "$pid"
   local rc=$?
-  [[ $rc -eq 0 ]] || fail "the program ended with status $rc after ESCI on $1"
-  echo "PASS: ESCI on $1"
+  [[ $rc -eq 0 ]] || fail "the program ended with status $rc after $1"
+  echo "PASS: $1"
 }
 
 # ESCI on Form2.
 start
 click "$form2" 80 292
-finish Form2
+finish "ESCI on Form2"
 
 # The bar moved once, OK - continua, then ESCI on Form3.
 start
@@ -50,7 +55,7 @@ click "$form2" 260 212  # OK - continua
 form3=$(timeout 20 bash -c "$(declare -f window); window Form3") || fail "Form3 did not appear"
 wait_until maximised "$form3" || fail "Form3 is not maximised"
 click "$form3" 472 328
-finish Form3
+finish "ESCI on Form3"
 
 # On to Form4 with the default values, then ESCI there.
 start
@@ -61,5 +66,18 @@ click "$form3" 664 328  # AVANTI
 form4=$(timeout 20 bash -c "$(declare -f window); window Form4") || fail "Form4 did not appear"
 wait_until maximised "$form4" || fail "Form4 is not maximised"
 click "$form4" 120 140
-finish Form4
-echo "3 passed, 0 failed"
+finish "ESCI on Form4"
+# Closing a screen through its frame hides it; AVANTI brings it back as it was, and closing the
+# last window ends the program.
+start
+xdotool windowactivate --sync "$form2" key --clearmodifiers alt+F4
+wait_until bash -c "! xdotool search --onlyvisible --name '^Form2\$' >/dev/null" || fail "Form2 did not close"
+ended && fail "closing Form2 ended the program"
+click "$form1" 384 444
+form2=$(timeout 20 bash -c "$(declare -f window); window Form2") || fail "Form2 did not come back"
+wait_until maximised "$form2" || fail "Form2 came back not maximised"
+xdotool windowactivate --sync "$form2" key --clearmodifiers alt+F4
+wait_until bash -c "! xdotool search --onlyvisible --name '^Form2\$' >/dev/null" || fail "Form2 did not close"
+xdotool windowactivate --sync "$form1" key --clearmodifiers alt+F4
+finish "the frame of the last window"
+echo "4 passed, 0 failed"
