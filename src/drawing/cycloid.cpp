@@ -17,7 +17,7 @@ Cycloid::Cycloid(Sources sources) : sources_(sources) {}
 std::int16_t Cycloid::NextColour(std::int16_t index) {
     // The parameter screen's AVANTI keeps the index within 0..6, so that drawings made through it
     // go blue, green, ... light grey and start again. Switching to the drawing screen by the
-    // window system skips that reset and keeps the index growing; past 15, light white, it goes
+    // window system skips that reset and keeps the index growing; past 15, white, it goes
     // back to 1, blue. Computed in int: the 16-bit value never overflows.
     const int next = index + 1;
     return static_cast<std::int16_t>(next < 0 || next > 15 ? 1 : next);
