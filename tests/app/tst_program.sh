@@ -25,6 +25,16 @@ wait_until() {
   return 1
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
+hidden() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
+# Asks the window manager to close the window, as the close button of its frame does; the
+# request is made again while the window manager may still be busy with the window.
+close_window() {
+  for _ in $(seq 10); do
+    wmctrl -i -c "$1"
+    for _ in $(seq 20); do hidden "$2" && return 0; ended && return 0; sleep 0.05; done
+  done
+  return 1
+}
 start() {
   "$program" &
   pid=$!
@@ -70,14 +80,12 @@ finish "ESCI on Form4"
 # Closing a screen through its frame hides it; AVANTI brings it back as it was, and closing the
 # last window ends the program.
 start
-xdotool windowactivate --sync "$form2" key --clearmodifiers alt+F4
-wait_until bash -c "! xdotool search --onlyvisible --name '^Form2\$' >/dev/null" || fail "Form2 did not close"
+close_window "$form2" Form2 || fail "Form2 did not close"
 ended && fail "closing Form2 ended the program"
 click "$form1" 384 444
 form2=$(timeout 20 bash -c "$(declare -f window); window Form2") || fail "Form2 did not come back"
 wait_until maximised "$form2" || fail "Form2 came back not maximised"
-xdotool windowactivate --sync "$form2" key --clearmodifiers alt+F4
-wait_until bash -c "! xdotool search --onlyvisible --name '^Form2\$' >/dev/null" || fail "Form2 did not close"
-xdotool windowactivate --sync "$form1" key --clearmodifiers alt+F4
+close_window "$form2" Form2 || fail "Form2 did not close"
+close_window "$form1" Form1 || fail "Form1 did not close"
 finish "the frame of the last window"
 echo "4 passed, 0 failed"

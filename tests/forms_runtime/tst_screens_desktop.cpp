@@ -157,7 +157,8 @@ void DesktopScreensTest::lateFocusIsNoSwitch() {
     forms::ShowScreen(*maximised);
     QTRY_VERIFY(focused(maximised.get()));
     // A round trip through the window manager: its answers have all arrived.
-    QVERIFY(xdotool({QStringLiteral("getactivewindow")}));
+    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                     QString::number(maximised->winId())}));
     QTRY_VERIFY(!forms::Runtime::SwitchPending());
     QCOMPARE(normal->activations, normalBefore + 1);
     QCOMPARE(maximised->activations, maximisedBefore + 1);
