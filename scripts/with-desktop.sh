@@ -21,6 +21,17 @@ for _ in $(seq 200); do
   xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #' && break
   sleep 0.05
 done
+# The window manager announces itself before it is ready for windows: wait until it has framed
+# a probe window of its own.
+xmessage -name desktop-probe probe >/dev/null 2>&1 &
+probe=$!
+for _ in $(seq 200); do
+  id=$(xdotool search --name '^desktop-probe$' 2>/dev/null | head -n1)
+  [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' && break
+  sleep 0.05
+done
+kill "$probe" 2>/dev/null
+wait "$probe" 2>/dev/null
 "$@"
 rc=$?
 kill "$wmpid" 2>/dev/null
