@@ -12,8 +12,6 @@ constexpr double kScaleWidth = 200.0;
 Cycloid::Cycloid(forms::Surface& surface, Sources sources)
     : surface_(&surface), sources_(sources) {}
 
-Cycloid::Cycloid(Sources sources) : sources_(sources) {}
-
 std::int16_t Cycloid::NextColour(std::int16_t index) {
     // The parameter screen's AVANTI keeps the index within 0..6, so that drawings made through it
     // go blue, green, ... light grey and start again. Switching to the drawing screen by the
@@ -28,7 +26,7 @@ bool Cycloid::DrawFigure() {
 
     const bool drawable =
         sources_.PQ && sources_.PM && sources_.AA && sources_.AB && *sources_.PM != 0.0;
-    if (!drawable || surface_ == nullptr) return false;
+    if (!drawable) return false;
     R1 = *sources_.PQ;
     R2 = *sources_.PM;
     AA = *sources_.AA;

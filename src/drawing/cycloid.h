@@ -63,12 +63,7 @@ public:
     // palette 0..15 starts again at 1, blue.
     static std::int16_t NextColour(std::int16_t index);
 
-protected:
-    // For a screen whose surface exists only once the screen is built: Attach() must follow.
-    explicit Cycloid(Sources sources);
-    void Attach(forms::Surface& surface) { surface_ = &surface; }
-
 private:
-    forms::Surface* surface_ = nullptr;
+    forms::Surface* surface_;
     Sources sources_;
 };

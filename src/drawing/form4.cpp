@@ -2,10 +2,10 @@
 
 Form4::Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3)
     : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Maximised, true),
-      Cycloid(Sources{form2.Incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor}),
+      // The screen, and so its surface, is built before the figure that draws on it.
+      Cycloid(DrawingSurface(),
+              Sources{form2.Incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor}),
       showForm3_(std::move(showForm3)) {
-    Attach(DrawingSurface());
-
     Command1 =
         Place(new forms::CommandButton(QStringLiteral("RIPRENDI"), this), 960, 720, 1695, 615);
     Command1->setObjectName(QStringLiteral("Command1"));
