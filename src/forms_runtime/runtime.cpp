@@ -133,7 +133,6 @@ void waitUntilMapped(Screen& screen) {
 }  // namespace
 
 void ShowScreen(Screen& screen) {
-    ensureFocusTracking();
     const bool firstShow = !screen.isVisible();
     // The screen is the active one from here on: the focus that the window system hands it
     // later is no switch of the user's.
