@@ -1,0 +1,780 @@
+// What the user waits for, on a real X server: from the input (the start of the process, a key, a
+// click) to the first report of the X server's DAMAGE extension that the window showing the result
+// has changed, once the pixels prove that the result is there (the document and AVANTI's caption,
+// the new ellipse in red, the curve in its colour on the points it must cover).
+//
+// Each run interleaves the program with its anchors, so that they all meet the same load on the
+// machine: the smallest Qt window, the same window with one label in the screens' font, a
+// maximised Qt window repainting all of itself at a key press, and gnuplot drawing the same
+// 361-point curve to a PNG. It prints the medians, quartiles and ratios.
+//
+// Run it inside scripts/with-desktop.sh (Xvfb, openbox and a session bus), e.g. through
+// bench/run_desktop_bench.sh, which does so at several screen sizes.
+//   bench_desktop [--runs N] [--steps N] [--later N] [--program PATH] [--anchor PATH]
+// --steps: pairs of scroll steps per run; --later: AVANTI after the first per run; --program and
+// --anchor: other builds of the program and of the anchor windows than this one's.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/damage.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Millis = std::chrono::duration<double, std::milli>;
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "bench_desktop: %s\n", what.c_str());
+    std::exit(1);
+}
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb&) const = default;
+};
+
+// The program's 16-colour palette: the curves take 1 to 7, the calibration figure 4.
+constexpr Rgb kPalette[16] = {{0, 0, 0},     {0, 0, 170},    {0, 170, 0},    {0, 170, 170},
+                              {170, 0, 0},   {170, 0, 170},  {170, 85, 0},   {170, 170, 170},
+                              {85, 85, 85},  {85, 85, 255},  {85, 255, 85},  {85, 255, 255},
+                              {255, 85, 85}, {255, 85, 255}, {255, 255, 85}, {255, 255, 255}};
+
+// Twips of the screens' design to pixels at the 96 DPI of the benchmark's X server.
+int twips(int t) { return static_cast<int>(std::lround(t * 96.0 / 1440.0)); }
+
+struct Rect {
+    int x = 0, y = 0, w = 0, h = 0;
+};
+Rect twipsRect(int left, int top, int width, int height) {
+    return {twips(left), twips(top), twips(width), twips(height)};
+}
+
+struct Point {
+    int x = 0, y = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Where the program must have drawn, computed as the program does.
+
+// The calibration figure for the ratio incr on a client area of w x h pixels: 3600 one-pixel
+// dots.
+std::vector<Point> ellipse(double incr, int w, int h) {
+    const float p1 = 3.1415927F / 180.0F;
+    const float scaleWidth = 146367.359375F;
+    const auto height = static_cast<float>(incr * static_cast<double>(scaleWidth));
+    const float cx = scaleWidth / 2.0F + 20000.0F;
+    const float cy = height / 2.0F;
+    std::vector<Point> points;
+    for (double theta = 0.0; theta <= 360.0; theta += 0.1) {
+        const double xr = std::cos(p1 * theta) * 36367.36328125;
+        const double yr = std::sin(p1 * theta) * 36367.36328125;
+        const auto x = static_cast<float>(cx + xr);
+        const auto y = static_cast<float>(cy + yr);
+        const double dx = static_cast<double>(x) * w / scaleWidth;
+        const double dy = static_cast<double>(y) * h / height;
+        points.push_back({static_cast<int>(std::floor(dx)), static_cast<int>(std::floor(dy))});
+    }
+    return points;
+}
+
+// The user coordinates of the 361 curve points for R 30, r 2, alfa 45, beta 45 and the ratio incr,
+// and the drawing's user height.
+std::vector<std::pair<double, double>> curve(double incr, float& userHeight) {
+    const float p1 = 3.1415927F / 180.0F;
+    const double r1 = 30, r2 = 2, aa = 45, ab = 45;
+    const double ca = std::cos(p1 * aa), sa = ca, cb = std::cos(p1 * ab), sb = cb;
+    userHeight = static_cast<float>(incr * 200.0);
+    const float cx = 200.0F / 2.0F + 10.0F;
+    const float cy = userHeight / 2.0F;
+    std::vector<std::pair<double, double>> points;
+    for (int theta = 0; theta <= 360; ++theta) {
+        const double a = p1 * static_cast<float>(theta);
+        const double ab1 = p1 * (r1 / r2 * theta);
+        const double x = r1 * std::cos(a) + r2 * std::cos(ab1);
+        const double y = r1 * std::sin(a) + r2 * std::sin(ab1);
+        const double z = r2 * (1.0 + std::cos(ab1));
+        const double m = (-x) * ca + y * cb;
+        const double n = ((x * sa + y * sb) + z) * incr;
+        points.emplace_back(static_cast<float>(cx + m), static_cast<float>(cy + n));
+    }
+    return points;
+}
+
+// The top-left pixels of the curve's two-pixel dots on a client area of w x h pixels.
+std::vector<Point> curveDots(double incr, int w, int h) {
+    float userHeight = 0;
+    std::vector<Point> dots;
+    for (const auto& [x, y] : curve(incr, userHeight)) {
+        const double dx = x * w / 200.0;
+        const double dy = y * h / static_cast<double>(userHeight);
+        dots.push_back(
+            {static_cast<int>(std::floor(dx - 0.5)), static_cast<int>(std::floor(dy - 0.5))});
+    }
+    return dots;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The X server.
+
+class Display {
+public:
+    Display() {
+        int screenNumber = 0;
+        c_ = xcb_connect(nullptr, &screenNumber);
+        if (xcb_connection_has_error(c_)) fail("cannot connect to the X server (is DISPLAY set?)");
+        xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c_));
+        for (int i = 0; i < screenNumber; ++i) xcb_screen_next(&it);
+        screen_ = it.data;
+        const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c_, &xcb_damage_id);
+        const xcb_query_extension_reply_t* xtest = xcb_get_extension_data(c_, &xcb_test_id);
+        if (damage == nullptr || !damage->present) fail("the X server has no DAMAGE extension");
+        if (xtest == nullptr || !xtest->present) fail("the X server has no XTEST extension");
+        damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
+        free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(c_, root(), XCB_CW_EVENT_MASK, &mask);
+        loadKeyboard();
+        xcb_flush(c_);
+    }
+    ~Display() { xcb_disconnect(c_); }
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    xcb_window_t root() const { return screen_->root; }
+    int Width() const { return screen_->width_in_pixels; }
+    int Height() const { return screen_->height_in_pixels; }
+
+    // Waits for a damage report on the window titled title for which check(window) holds, and
+    // returns when that report came. Every top-level window is watched from its creation on.
+    std::optional<Clock::time_point> AwaitDamage(const std::string& title,
+                                                 const std::function<bool(xcb_window_t)>& check,
+                                                 Clock::time_point deadline) {
+        while (xcb_generic_event_t* event = next(deadline)) {
+            const Clock::time_point at = Clock::now();
+            std::unique_ptr<xcb_generic_event_t, decltype(&free)> owned(event, &free);
+            const auto window = damaged(event);
+            if (!window || Title(*window) != title) continue;
+            if (check(*window)) return at;
+            ++failedChecks_;
+        }
+        return std::nullopt;
+    }
+
+    // Handles events until no window has been damaged for quietMs, or until the deadline.
+    void Settle(int quietMs, Clock::time_point deadline) {
+        auto quietUntil = Clock::now() + std::chrono::milliseconds(quietMs);
+        while (Clock::now() < deadline) {
+            xcb_generic_event_t* event = next(std::min(quietUntil, deadline));
+            if (event == nullptr) {
+                if (Clock::now() >= quietUntil) return;
+                continue;
+            }
+            if (damaged(event)) quietUntil = Clock::now() + std::chrono::milliseconds(quietMs);
+            free(event);
+        }
+    }
+
+    // The window titled title among the windows seen, or 0.
+    xcb_window_t Find(const std::string& title) {
+        for (auto& [window, name] : titles_) {
+            if (Title(window) == title) return window;
+        }
+        return 0;
+    }
+
+    // The window's title, read once (the program names its windows before it maps them).
+    std::string Title(xcb_window_t window) {
+        std::optional<std::string>& known = titles_[window];
+        if (known) return *known;
+        std::string name;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c_,
+            xcb_get_property(c_, 0, window, XCB_ATOM_WM_NAME, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+            nullptr);
+        if (reply != nullptr) {
+            name.assign(static_cast<const char*>(xcb_get_property_value(reply)),
+                        static_cast<std::size_t>(xcb_get_property_value_length(reply)));
+            free(reply);
+        }
+        known = name;
+        return name;
+    }
+
+    // The window's client area: its position on the root window and its size.
+    std::optional<Rect> Geometry(xcb_window_t window) {
+        xcb_get_geometry_reply_t* g =
+            xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+        if (g == nullptr) return std::nullopt;
+        xcb_translate_coordinates_reply_t* t = xcb_translate_coordinates_reply(
+            c_, xcb_translate_coordinates(c_, window, root(), 0, 0), nullptr);
+        Rect r{t ? t->dst_x : 0, t ? t->dst_y : 0, g->width, g->height};
+        free(g);
+        free(t);
+        return r;
+    }
+
+    bool HasFocus(xcb_window_t window) {
+        xcb_get_input_focus_reply_t* f =
+            xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const bool focused = f != nullptr && f->focus == window;
+        free(f);
+        return focused;
+    }
+
+    // The pixels of a rectangle of the window, row by row (empty when it cannot be read).
+    std::vector<Rgb> Pixels(xcb_window_t window, Rect r) {
+        std::vector<Rgb> pixels;
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(r.x),
+                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
+                          static_cast<uint16_t>(r.h), ~0U),
+            nullptr);
+        if (image == nullptr) return pixels;
+        const uint8_t* data = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        if (length >= r.w * r.h * 4) {
+            for (int i = 0; i < r.w * r.h; ++i)
+                pixels.push_back({data[4 * i + 2], data[4 * i + 1], data[4 * i]});
+        }
+        free(image);
+        return pixels;
+    }
+
+    // How many of the size x size squares at the points hold the colour in one pixel at least;
+    // the requests go out together.
+    int CountColour(xcb_window_t window, const std::vector<Point>& points, int size, Rgb colour) {
+        std::vector<xcb_get_image_cookie_t> cookies;
+        for (const Point& p : points) {
+            cookies.push_back(xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window,
+                                            static_cast<int16_t>(p.x), static_cast<int16_t>(p.y),
+                                            static_cast<uint16_t>(size),
+                                            static_cast<uint16_t>(size), ~0U));
+        }
+        int found = 0;
+        for (xcb_get_image_cookie_t cookie : cookies) {
+            xcb_generic_error_t* error = nullptr;
+            xcb_get_image_reply_t* image = xcb_get_image_reply(c_, cookie, &error);
+            free(error);
+            if (image == nullptr) continue;
+            const uint8_t* data = xcb_get_image_data(image);
+            const int pixels = xcb_get_image_data_length(image) / 4;
+            for (int i = 0; i < pixels; ++i) {
+                if (Rgb{data[4 * i + 2], data[4 * i + 1], data[4 * i]} == colour) {
+                    ++found;
+                    break;
+                }
+            }
+            free(image);
+        }
+        return found;
+    }
+
+    void MovePointer(int x, int y) {
+        xcb_test_fake_input(c_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root(),
+                            static_cast<int16_t>(x), static_cast<int16_t>(y), 0);
+        xcb_flush(c_);
+    }
+    void Button(bool press) {
+        xcb_test_fake_input(c_, press ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    void Key(uint32_t keysym, bool press) {
+        const auto code = keycodes_.find(keysym);
+        if (code == keycodes_.end()) fail("no key for keysym " + std::to_string(keysym));
+        xcb_test_fake_input(c_, press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code->second,
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        xcb_flush(c_);
+    }
+    // Waits until the X server has handled every request sent so far.
+    void Sync() { free(xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr)); }
+
+    int FailedChecks() const { return failedChecks_; }
+
+private:
+    xcb_generic_event_t* next(Clock::time_point deadline) {
+        for (;;) {
+            if (xcb_generic_event_t* event = xcb_poll_for_event(c_)) return event;
+            if (xcb_connection_has_error(c_)) fail("the X server closed the connection");
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
+                    .count();
+            if (left <= 0) return nullptr;
+            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+        }
+    }
+
+    // Watches every new top-level window; returns the window a damage report is about.
+    std::optional<xcb_window_t> damaged(xcb_generic_event_t* event) {
+        const int type = event->response_type & 0x7f;
+        if (type == XCB_CREATE_NOTIFY) {
+            auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+            if (created->parent == root()) {
+                xcb_damage_create(c_, xcb_generate_id(c_), created->window,
+                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                // Window ids come back once their client has gone: forget the old title.
+                titles_[created->window].reset();
+                xcb_flush(c_);
+            }
+        } else if (type == XCB_DESTROY_NOTIFY) {
+            titles_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
+        } else if (type == damageNotify_) {
+            return reinterpret_cast<xcb_damage_notify_event_t*>(event)->drawable;
+        }
+        return std::nullopt;
+    }
+
+    void loadKeyboard() {
+        const xcb_setup_t* setup = xcb_get_setup(c_);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t* map = xcb_get_keyboard_mapping_reply(
+            c_, xcb_get_keyboard_mapping(c_, setup->min_keycode, static_cast<uint8_t>(count)),
+            nullptr);
+        if (map == nullptr) fail("cannot read the keyboard mapping");
+        const xcb_keysym_t* syms = xcb_get_keyboard_mapping_keysyms(map);
+        for (int code = 0; code < count; ++code) {
+            for (int i = 0; i < map->keysyms_per_keycode; ++i) {
+                const xcb_keysym_t sym = syms[code * map->keysyms_per_keycode + i];
+                if (sym != 0 && !keycodes_.count(sym))
+                    keycodes_[sym] = static_cast<uint8_t>(setup->min_keycode + code);
+            }
+        }
+        free(map);
+    }
+
+    xcb_connection_t* c_ = nullptr;
+    xcb_screen_t* screen_ = nullptr;
+    int damageNotify_ = 0;
+    std::map<xcb_window_t, std::optional<std::string>> titles_;
+    std::map<uint32_t, uint8_t> keycodes_;
+    int failedChecks_ = 0;
+};
+
+constexpr uint32_t kLeft = 0xff51;   // XK_Left
+constexpr uint32_t kRight = 0xff53;  // XK_Right
+
+// ---------------------------------------------------------------------------------------------
+// Processes.
+
+pid_t spawn(const std::vector<std::string>& command) {
+    std::vector<char*> argv;
+    for (const std::string& word : command) argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int error = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) fail("cannot start " + command[0]);
+    return pid;
+}
+
+void end(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+}
+
+bool exitedCleanly(pid_t pid) {
+    int status = 0;
+    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Samples.
+
+class Samples {
+public:
+    void Add(const std::string& name, Clock::time_point from, std::optional<Clock::time_point> to) {
+        if (!to) {
+            ++missed_[name];
+            order(name);
+            return;
+        }
+        order(name);
+        values_[name].push_back(Millis(*to - from).count());
+    }
+    void Add(const std::string& name, double ms) {
+        order(name);
+        values_[name].push_back(ms);
+    }
+    std::optional<double> Median(const std::string& name) const { return quantile(name, 0.5); }
+
+    void Print(const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>&
+                   ratios) const {
+        std::printf(
+            "| case | median ms | p25 | p75 | samples | missed |\n|---|---|---|---|---|---|\n");
+        for (const std::string& name : names_) {
+            const auto m = quantile(name, 0.5);
+            const int n = values_.count(name) ? static_cast<int>(values_.at(name).size()) : 0;
+            const int missed = missed_.count(name) ? missed_.at(name) : 0;
+            if (!m) {
+                std::printf("| %s | - | - | - | 0 | %d |\n", name.c_str(), missed);
+                continue;
+            }
+            std::printf("| %s | %.2f | %.2f | %.2f | %d | %d |\n", name.c_str(), *m,
+                        *quantile(name, 0.25), *quantile(name, 0.75), n, missed);
+        }
+        std::printf("\n| ratio of medians | value |\n|---|---|\n");
+        for (const auto& [label, pair] : ratios) {
+            const auto a = Median(pair.first), b = Median(pair.second);
+            if (a && b) std::printf("| %s | %.3f |\n", label.c_str(), *a / *b);
+        }
+    }
+
+private:
+    void order(const std::string& name) {
+        if (std::find(names_.begin(), names_.end(), name) == names_.end()) names_.push_back(name);
+    }
+    std::optional<double> quantile(const std::string& name, double q) const {
+        if (!values_.count(name) || values_.at(name).empty()) return std::nullopt;
+        std::vector<double> v = values_.at(name);
+        std::sort(v.begin(), v.end());
+        const double at = q * static_cast<double>(v.size() - 1);
+        const auto lo = static_cast<std::size_t>(std::floor(at));
+        const auto hi = static_cast<std::size_t>(std::ceil(at));
+        return v[lo] + (v[hi] - v[lo]) * (at - static_cast<double>(lo));
+    }
+
+    std::vector<std::string> names_;
+    std::map<std::string, std::vector<double>> values_;
+    std::map<std::string, int> missed_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The checks that the result is on screen.
+
+// Pixels darker than mid-grey in a rectangle of the window.
+int darkPixels(Display& x, xcb_window_t window, Rect r) {
+    int dark = 0;
+    for (const Rgb& p : x.Pixels(window, r)) dark += (p.r + p.g + p.b) < 3 * 128;
+    return dark;
+}
+
+// Form1: the document's text in its container and AVANTI's caption on the button.
+bool form1Shown(Display& x, xcb_window_t window) {
+    const Rect document = twipsRect(810, 570, 10335, 5600);
+    const Rect caption = twipsRect(4320 + 600, 6240 + 200, 2895 - 1200, 855 - 400);
+    return darkPixels(x, window, document) > 2000 && darkPixels(x, window, caption) > 20;
+}
+
+bool labelShown(Display& x, xcb_window_t window) {
+    return darkPixels(x, window, {288 + 60, 416 + 15, 193 - 120, 57 - 30}) > 20;
+}
+
+// The calibration figure for the ratio, in red on at least 98 % of its points (sampled).
+bool ellipseShown(Display& x, xcb_window_t window, double incr) {
+    const auto g = x.Geometry(window);
+    if (!g) return false;
+    std::vector<Point> sample;
+    const std::vector<Point> points = ellipse(incr, g->w, g->h);
+    for (std::size_t i = 0; i < points.size(); i += 10) sample.push_back(points[i]);
+    return x.CountColour(window, sample, 1, kPalette[4]) * 100 >=
+           98 * static_cast<int>(sample.size());
+}
+
+// After a step that clears: the figure of the ratio before is gone, away from where the two
+// touch.
+bool ellipseGone(Display& x, xcb_window_t window, double incr) {
+    const auto g = x.Geometry(window);
+    if (!g) return false;
+    std::vector<Point> sample;
+    const std::vector<Point> points = ellipse(incr, g->w, g->h);
+    for (std::size_t i = 450; i < points.size(); i += 900) {
+        for (std::size_t j = i; j < i + 60; j += 20) sample.push_back(points[j]);
+    }
+    return x.CountColour(window, sample, 1, kPalette[4]) == 0;
+}
+
+// The curve in the colour on at least 98 % of its dots, and the window all the drawing screen's:
+// where the parameter screen shows its white document, the drawing screen shows its background.
+bool curveShown(Display& x, xcb_window_t window, double incr, int colour) {
+    const auto g = x.Geometry(window);
+    if (!g) return false;
+    const std::vector<Point> dots = curveDots(incr, g->w, g->h);
+    if (x.CountColour(window, dots, 2, kPalette[colour]) * 100 < 98 * static_cast<int>(dots.size()))
+        return false;
+    const std::vector<Rgb> background = x.Pixels(window, {g->w - 4, g->h - 4, 1, 1});
+    const Rect documentOfForm3 = twipsRect(330 + 300, 5850 + 1500, 300, 300);
+    const std::vector<Rgb> there = x.Pixels(window, documentOfForm3);
+    return !background.empty() && !there.empty() &&
+           std::all_of(there.begin(), there.end(),
+                       [&](const Rgb& p) { return p == background.front(); });
+}
+
+// The centre of a control, on the root window, given the window's client area.
+Point centre(const Rect& client, const Rect& control) {
+    return {client.x + control.x + control.w / 2, client.y + control.y + control.h / 2};
+}
+
+// ---------------------------------------------------------------------------------------------
+
+struct Options {
+    std::string program = CICLOIDE_PROGRAM;
+    std::string anchor = DESKTOP_ANCHOR;
+    int runs = 15;
+    int steps = 3;  // pairs of steps (one adding, one clearing) on Form2 per run
+    int later = 3;  // later AVANTI per run
+};
+
+Clock::time_point in(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
+
+// A click on a control: press, a pause as a hand makes, release; returns when it was released.
+Clock::time_point click(Display& x, Point at) {
+    x.MovePointer(at.x, at.y);
+    x.Button(true);
+    x.Sync();
+    x.Settle(30, in(1000));
+    const Clock::time_point released = Clock::now();
+    x.Button(false);
+    return released;
+}
+
+// Starts a window program and returns when its window first showed what check wants.
+void startSample(Display& x, Samples& samples, const std::string& name,
+                 const std::vector<std::string>& command, const std::string& title,
+                 const std::function<bool(xcb_window_t)>& check) {
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = spawn(command);
+    samples.Add(name, t0, x.AwaitDamage(title, check, in(10000)));
+    end(pid);
+    x.Settle(20, in(500));
+}
+
+// The program from its start through every measured case, once.
+void programRun(Display& x, Samples& samples, const Options& options, int& avanti) {
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = spawn({options.program});
+    const auto painted = x.AwaitDamage(
+        "Form1", [&](xcb_window_t w) { return form1Shown(x, w); }, in(10000));
+    samples.Add("start -> Form1 painted: Cicloide", t0, painted);
+    if (!painted) {
+        end(pid);
+        return;
+    }
+    x.Settle(100, in(3000));
+    auto form1 = x.Geometry(x.Find("Form1"));
+    if (!form1) fail("Form1 has no geometry");
+
+    // AVANTI on Form1: Form2 comes up with the 0.51 figure.
+    click(x, centre(*form1, twipsRect(4320, 6240, 2895, 855)));
+    if (!x.AwaitDamage(
+            "Form2", [&](xcb_window_t w) { return ellipseShown(x, w, 0.51); }, in(10000)))
+        fail("Form2 did not show its figure");
+    x.Settle(200, in(5000));
+    const xcb_window_t form2 = x.Find("Form2");
+    for (int i = 0; i < 200 && !x.HasFocus(form2); ++i) x.Settle(10, in(10));
+
+    // Steps of the scroll bar, from 1 to 2 (the figure of 0.55 is added) and back (the surface
+    // is cleared and the figure of 0.53 drawn).
+    for (int i = 0; i < options.steps; ++i) {
+        for (const bool larger : {true, false}) {
+            const double incr = larger ? 0.55 : 0.53;
+            const Clock::time_point pressed = Clock::now();
+            x.Key(larger ? kRight : kLeft, true);
+            const auto shown = x.AwaitDamage(
+                "Form2",
+                [&](xcb_window_t w) {
+                    return ellipseShown(x, w, incr) && (larger || ellipseGone(x, w, 0.55));
+                },
+                in(5000));
+            samples.Add(
+                larger ? "Form2 step adding a figure: Cicloide" : "Form2 step clearing: Cicloide",
+                pressed, shown);
+            x.Key(larger ? kRight : kLeft, false);
+            x.Settle(60, in(3000));
+        }
+    }
+
+    // OK - continua: Form3.
+    auto form2Client = x.Geometry(form2);
+    click(x, centre(*form2Client, twipsRect(3120, 2880, 1575, 615)));
+    if (!x.AwaitDamage(
+            "Form3", [](xcb_window_t) { return true; }, in(10000)))
+        fail("Form3 did not come up");
+    x.Settle(200, in(5000));
+    const xcb_window_t form3 = x.Find("Form3");
+    const Rect avantiOfForm3 = twipsRect(9000, 4560, 1935, 735);
+    const Rect riprendi = twipsRect(960, 720, 1695, 615);
+
+    for (int i = 0; i <= options.later; ++i) {
+        const auto form3Client = x.Geometry(form3);
+        const int colour = avanti % 7 + 1;
+        ++avanti;
+        const Clock::time_point released = click(x, centre(*form3Client, avantiOfForm3));
+        const auto shown = x.AwaitDamage(
+            "Form4", [&](xcb_window_t w) { return curveShown(x, w, 0.53, colour); }, in(10000));
+        samples.Add(i == 0 ? "first AVANTI -> curve on Form4: Cicloide"
+                           : "later AVANTI -> curve on Form4: Cicloide",
+                    released, shown);
+        if (!shown) break;
+        x.Settle(100, in(3000));
+        if (i == options.later) break;
+        // RIPRENDI: back to Form3.
+        const auto form4Client = x.Geometry(x.Find("Form4"));
+        click(x, centre(*form4Client, riprendi));
+        x.AwaitDamage(
+            "Form3", [](xcb_window_t) { return true; }, in(10000));
+        x.Settle(150, in(5000));
+    }
+    end(pid);
+    x.Settle(20, in(500));
+}
+
+// The maximised anchor window: a key press repaints all of it in the other colour.
+void repaintRun(Display& x, Samples& samples, const Options& options) {
+    const pid_t pid = spawn({options.anchor, "--repaint"});
+    if (!x.AwaitDamage(
+            "anchor-repaint", [](xcb_window_t) { return true; }, in(10000))) {
+        end(pid);
+        return;
+    }
+    x.Settle(200, in(5000));
+    const xcb_window_t window = x.Find("anchor-repaint");
+    for (int i = 0; i < 200 && !x.HasFocus(window); ++i) x.Settle(10, in(10));
+    bool dark = false;
+    for (int i = 0; i < 2 * options.steps; ++i) {
+        dark = !dark;
+        const Rgb colour = dark ? Rgb{0, 0, 170} : Rgb{170, 0, 0};
+        const Clock::time_point pressed = Clock::now();
+        x.Key(kRight, true);
+        const auto shown = x.AwaitDamage(
+            "anchor-repaint",
+            [&](xcb_window_t w) {
+                const auto g = x.Geometry(w);
+                return g && x.CountColour(w, {{0, 0}, {g->w / 2, g->h / 2}, {g->w - 1, g->h - 1}},
+                                          1, colour) == 3;
+            },
+            in(5000));
+        samples.Add("key -> whole maximised window repainted: bare Qt window", pressed, shown);
+        x.Key(kRight, false);
+        x.Settle(60, in(3000));
+    }
+    end(pid);
+    x.Settle(20, in(500));
+}
+
+// gnuplot draws the 361 points of the same curve, in its colour, to a PNG of the screen's size.
+void gnuplotSample(Display& x, Samples& samples, const std::filesystem::path& folder) {
+    const std::string png = (folder / "curve.png").string();
+    std::filesystem::remove(png);
+    const std::string script = "set terminal pngcairo size " + std::to_string(x.Width()) + "," +
+                               std::to_string(x.Height()) + "; set output '" + png +
+                               "'; unset key; unset border; unset tics; set margins 0,0,0,0;"
+                               " set xrange [0:200]; set yrange [106:0];"
+                               " plot '" +
+                               (folder / "curve.dat").string() + "' with dots lc rgb '#0000aa'";
+    const Clock::time_point t0 = Clock::now();
+    const pid_t pid = spawn({"gnuplot", "-e", script});
+    const bool ok =
+        exitedCleanly(pid) && std::filesystem::exists(png) && std::filesystem::file_size(png) > 0;
+    if (ok) {
+        samples.Add("exec -> curve written to a PNG: gnuplot", Millis(Clock::now() - t0).count());
+    } else {
+        samples.Add("exec -> curve written to a PNG: gnuplot", t0, std::nullopt);
+    }
+}
+
+bool onPath(const char* program) {
+    const char* path = std::getenv("PATH");
+    if (path == nullptr) return false;
+    std::string all(path);
+    std::size_t from = 0;
+    while (from <= all.size()) {
+        const std::size_t to = std::min(all.find(':', from), all.size());
+        if (access((all.substr(from, to - from) + "/" + program).c_str(), X_OK) == 0) return true;
+        from = to + 1;
+    }
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string flag = argv[i];
+        const int value = std::atoi(argv[i + 1]);
+        if (flag == "--runs")
+            options.runs = value;
+        else if (flag == "--steps")
+            options.steps = value;
+        else if (flag == "--later")
+            options.later = value;
+        else
+            fail("unknown option " + flag);
+    }
+    signal(SIGPIPE, SIG_IGN);
+    Display x;
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("bench_desktop." + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    {
+        float userHeight = 0;
+        std::ofstream data(folder / "curve.dat");
+        for (const auto& [px, py] : curve(0.53, userHeight)) data << px << ' ' << py << '\n';
+    }
+    const bool gnuplot = onPath("gnuplot");
+
+    Samples samples;
+    int avanti = 0;
+    for (int run = 0; run < options.runs; ++run) {
+        startSample(x, samples, "start -> window painted: bare Qt window", {options.anchor},
+                    "anchor-bare", [](xcb_window_t) { return true; });
+        startSample(x, samples, "start -> window painted: Qt window with one label",
+                    {options.anchor, "--label"}, "anchor-label",
+                    [&](xcb_window_t w) { return labelShown(x, w); });
+        programRun(x, samples, options, avanti);
+        repaintRun(x, samples, options);
+        if (gnuplot) gnuplotSample(x, samples, folder);
+        std::fprintf(stderr, "run %d of %d done\n", run + 1, options.runs);
+    }
+    std::filesystem::remove_all(folder);
+
+    std::printf("Screen %dx%d, %d runs, %d pixel checks that failed before one passed%s\n\n",
+                x.Width(), x.Height(), options.runs, x.FailedChecks(),
+                gnuplot ? "" : " (gnuplot not found: no outside anchor)");
+    const std::string bare = "start -> window painted: bare Qt window";
+    const std::string label = "start -> window painted: Qt window with one label";
+    const std::string start = "start -> Form1 painted: Cicloide";
+    const std::string repaint = "key -> whole maximised window repainted: bare Qt window";
+    const std::string later = "later AVANTI -> curve on Form4: Cicloide";
+    samples.Print(
+        {{"Cicloide start / bare window", {start, bare}},
+         {"Cicloide start / window with one label", {start, label}},
+         {"label window start / bare window", {label, bare}},
+         {"Form2 step adding / whole-window repaint",
+          {"Form2 step adding a figure: Cicloide", repaint}},
+         {"Form2 step clearing / whole-window repaint", {"Form2 step clearing: Cicloide", repaint}},
+         {"later AVANTI / whole-window repaint", {later, repaint}},
+         {"later AVANTI / gnuplot", {later, "exec -> curve written to a PNG: gnuplot"}}});
+    return 0;
+}
