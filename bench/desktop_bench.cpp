@@ -142,6 +142,8 @@ std::vector<Point> curveDots(double incr, int w, int h) {
 
 class Display {
 public:
+    static constexpr int kBurstGapMs = 3;
+
     Display() {
         int screenNumber = 0;
         c_ = xcb_connect(nullptr, &screenNumber);
@@ -168,20 +170,35 @@ public:
     int Width() const { return screen_->width_in_pixels; }
     int Height() const { return screen_->height_in_pixels; }
 
-    // Waits for a damage report on the window titled title for which check(window) holds, and
-    // returns when that report came. Every top-level window is watched from its creation on.
+    // Waits for the damage reports on the window titled title after which check(window) holds,
+    // and returns when the last of them came. Reports come in bursts, one for each rectangle the
+    // program puts on the window: a burst ends when none has come for kBurstGapMs, and only then
+    // are the pixels checked. Every top-level window is watched from its creation on.
     std::optional<Clock::time_point> AwaitDamage(const std::string& title,
                                                  const std::function<bool(xcb_window_t)>& check,
                                                  Clock::time_point deadline) {
-        while (xcb_generic_event_t* event = next(deadline)) {
+        std::optional<Clock::time_point> last;
+        std::optional<xcb_window_t> target;
+        for (;;) {
+            const Clock::time_point wait =
+                last ? std::min(deadline, *last + std::chrono::milliseconds(kBurstGapMs))
+                     : deadline;
+            xcb_generic_event_t* event = next(wait);
+            if (event == nullptr) {
+                if (!last) return std::nullopt;
+                if (check(*target)) return last;
+                ++failedChecks_;
+                last.reset();
+                if (Clock::now() >= deadline) return std::nullopt;
+                continue;
+            }
             const Clock::time_point at = Clock::now();
             std::unique_ptr<xcb_generic_event_t, decltype(&free)> owned(event, &free);
             const auto window = damaged(event);
             if (!window || Title(*window) != title) continue;
-            if (check(*window)) return at;
-            ++failedChecks_;
+            last = at;
+            target = window;
         }
-        return std::nullopt;
     }
 
     // Handles events until no window has been damaged for quietMs, or until the deadline.
@@ -569,7 +586,8 @@ void startSample(Display& x, Samples& samples, const std::string& name,
 }
 
 // The program from its start through every measured case, once.
-void programRun(Display& x, Samples& samples, const Options& options, int& avanti) {
+void programRun(Display& x, Samples& samples, const Options& options) {
+    int avanti = 0;  // AVANTI pressed so far: the curves take the colours 1 to 7 in turn
     const Clock::time_point t0 = Clock::now();
     const pid_t pid = spawn({options.program});
     const auto painted = x.AwaitDamage(
@@ -722,7 +740,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string flag = argv[i];
         const int value = std::atoi(argv[i + 1]);
-        if (flag == "--runs")
+        if (flag == "--program")
+            options.program = argv[i + 1];
+        else if (flag == "--anchor")
+            options.anchor = argv[i + 1];
+        else if (flag == "--runs")
             options.runs = value;
         else if (flag == "--steps")
             options.steps = value;
@@ -745,23 +767,24 @@ int main(int argc, char** argv) {
     const bool gnuplot = onPath("gnuplot");
 
     Samples samples;
-    int avanti = 0;
     for (int run = 0; run < options.runs; ++run) {
         startSample(x, samples, "start -> window painted: bare Qt window", {options.anchor},
                     "anchor-bare", [](xcb_window_t) { return true; });
         startSample(x, samples, "start -> window painted: Qt window with one label",
                     {options.anchor, "--label"}, "anchor-label",
                     [&](xcb_window_t w) { return labelShown(x, w); });
-        programRun(x, samples, options, avanti);
+        programRun(x, samples, options);
         repaintRun(x, samples, options);
         if (gnuplot) gnuplotSample(x, samples, folder);
         std::fprintf(stderr, "run %d of %d done\n", run + 1, options.runs);
     }
     std::filesystem::remove_all(folder);
 
-    std::printf("Screen %dx%d, %d runs, %d pixel checks that failed before one passed%s\n\n",
-                x.Width(), x.Height(), options.runs, x.FailedChecks(),
-                gnuplot ? "" : " (gnuplot not found: no outside anchor)");
+    std::printf(
+        "Screen %dx%d, %d runs, %d pixel checks after a burst of damage that failed before one "
+        "passed%s\n\n",
+        x.Width(), x.Height(), options.runs, x.FailedChecks(),
+        gnuplot ? "" : " (gnuplot not found: no outside anchor)");
     const std::string bare = "start -> window painted: bare Qt window";
     const std::string label = "start -> window painted: Qt window with one label";
     const std::string start = "start -> Form1 painted: Cicloide";
