@@ -68,6 +68,9 @@ trap cleanup EXIT
 trap 'exit 130' INT
 trap 'exit 143' TERM HUP
 
+# What to show, besides, when a wait gives up.
+show_logs=()
+
 # Waits until COMMAND succeeds, up to the time limit; on time-out, names what it waited for and
 # ends the script.
 wait_for() {
@@ -77,6 +80,10 @@ wait_for() {
   until "$@"; do
     if ((SECONDS >= deadline)); then
       echo "with-desktop: gave up after ${timeout_s} s waiting for $what" >&2
+      local log
+      for log in "${show_logs[@]}"; do
+        [[ -s $log ]] && { echo "--- $log" && tail -n 5 "$log"; } >&2
+      done
       exit 125
     fi
     sleep 0.02
@@ -96,7 +103,9 @@ xvfb_ready() {
   fi
   [[ -s $display_file ]]
 }
+show_logs=("$runtime_dir/xvfb.log")
 wait_for "Xvfb to report its display number (screen ${size})" xvfb_ready
+show_logs=()
 export DISPLAY=:$(head -n1 "$display_file")
 
 # The session bus, at a socket in the runtime folder.
@@ -111,17 +120,25 @@ export DBUS_SESSION_BUS_ADDRESS
 if [[ -n $window_manager ]]; then
   openbox --sm-disable >"$runtime_dir/openbox.log" 2>&1 &
   wm_announced() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id #'; }
+  show_logs=("$runtime_dir/openbox.log")
   wait_for "openbox to announce itself (_NET_SUPPORTING_WM_CHECK on the root window)" wm_announced
   # The window manager announces itself before it is ready for windows: wait until it has
   # framed a probe window of its own.
-  xmessage -name with-desktop-probe probe >/dev/null 2>&1 &
-  probe_pid=$!
+  probe_pid=
   probe_framed() {
     local id
+    # A probe that could not start, or that the window manager closed, is started again.
+    if [[ -z $probe_pid ]] || ! kill -0 "$probe_pid" 2>/dev/null; then
+      xmessage -name with-desktop-probe -title with-desktop-probe probe \
+        >>"$runtime_dir/probe.log" 2>&1 &
+      probe_pid=$!
+    fi
     id=$(xdotool search --name '^with-desktop-probe$' 2>/dev/null | head -n1)
     [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
   }
+  show_logs=("$runtime_dir/probe.log" "$runtime_dir/openbox.log")
   wait_for "openbox to frame a probe window (_NET_FRAME_EXTENTS on it)" probe_framed
+  show_logs=()
   kill "$probe_pid" 2>/dev/null
   wait "$probe_pid" 2>/dev/null
 fi
