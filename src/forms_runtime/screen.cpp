@@ -13,8 +13,8 @@ namespace forms {
 
 namespace {
 
-// The screen's surface: whatever is drawn on it asks the window for a repaint, which the window
-// system coalesces into one.
+// The screen's surface: what is drawn on it is repainted once the handler that draws has run to
+// its end, and only where the picture changed.
 class WindowSurface final : public RasterSurface {
 public:
     explicit WindowSurface(Screen& screen) : screen_(screen) {}
@@ -34,19 +34,34 @@ public:
         RasterSurface::ClearSurface();
         changed();
     }
-    void Painted() { pending_ = false; }
 
 private:
     void changed() {
         if (pending_) return;
         pending_ = true;
-        screen_.update();
+        QMetaObject::invokeMethod(
+            &screen_, [this] { repaintChanges(); }, Qt::QueuedConnection);
+    }
+    void repaintChanges() {
+        pending_ = false;
+        screen_.update(LogicalRegion(TakeChangedRegion(), Picture().devicePixelRatio()));
     }
     Screen& screen_;
     bool pending_ = false;
 };
 
 }  // namespace
+
+QRegion LogicalRegion(const QRegion& devicePixels, qreal devicePixelRatio) {
+    if (devicePixelRatio == 1.0) return devicePixels;
+    QRegion logical;
+    for (const QRect& rect : devicePixels) {
+        logical += QRectF(rect.x() / devicePixelRatio, rect.y() / devicePixelRatio,
+                          rect.width() / devicePixelRatio, rect.height() / devicePixelRatio)
+                       .toAlignedRect();
+    }
+    return logical;
+}
 
 Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
                bool hasSurface)
@@ -89,14 +104,20 @@ void Screen::paintEvent(QPaintEvent* event) {
         QWidget::paintEvent(event);
         return;
     }
-    static_cast<WindowSurface*>(surface_.get())->Painted();
+    PaintSurface(event->region());
+}
+
+void Screen::PaintSurface(const QRegion& region) {
+    // Rectangle by rectangle: what changed is often spread thin over the window.
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& picture = surface_->Picture();
-    const QRect area = event->rect();
     const qreal dpr = picture.devicePixelRatio();
-    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
-    p.drawImage(QRectF(area), picture, source);
+    for (const QRect& area : region) {
+        const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr,
+                            area.height() * dpr);
+        p.drawImage(QRectF(area), picture, source);
+    }
 }
 
 void Screen::resizeEvent(QResizeEvent* event) {

@@ -54,6 +54,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Paints the drawing surface's picture over the region of the client area.
+    void PaintSurface(const QRegion& region);
+
     QString name_;
     QSize designed_;
     State state_;
@@ -61,5 +64,8 @@ private:
     std::unique_ptr<RasterSurface> surface_;
     QWidget* first_ = nullptr;
 };
+
+// A region of a picture's pixels in the logical pixels of a window.
+QRegion LogicalRegion(const QRegion& devicePixels, qreal devicePixelRatio);
 
 }  // namespace forms

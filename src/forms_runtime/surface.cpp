@@ -44,6 +44,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     inked_.resize(static_cast<std::size_t>(grown.height()), kNoInk);
     dpr_ = devicePixelRatio;
     image_ = std::move(grown);
+    resetChanges();
     image_.setDevicePixelRatio(dpr_);
 }
 
@@ -51,6 +52,8 @@ void RasterSurface::SetBackground(const QColor& colour) {
     background_ = colour;
     if (!image_.isNull()) image_.fill(background_);
     std::fill(inked_.begin(), inked_.end(), kNoInk);
+    inkedTiles_.Clear();
+    changed_.AddAll();
 }
 
 void RasterSurface::SetScale(double width, double height) {
@@ -128,6 +131,7 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
 }
 
 void RasterSurface::markInked(int x0, int y0, int x1, int y1) {
+    noteChange(x0, y0, x1, y1);
     for (int row = y0; row < y1; ++row) {
         auto& [first, last] = inked_[static_cast<std::size_t>(row)];
         first = std::min(first, x0);
@@ -144,15 +148,28 @@ void RasterSurface::ClearSurface() {
     if (blankRow_.size() != width || blankRow_.front() != rgb) blankRow_.assign(width, rgb);
     uchar* bits = image_.bits();
     const qsizetype stride = image_.bytesPerLine();
+    // Within a row's span, only the tiles drawn on since the last clear can hold ink.
+    int tileRow = -1;
+    std::vector<std::pair<int, int>> inkedRuns;
     for (int row = 0; row < image_.height(); ++row) {
         auto& [first, last] = inked_[static_cast<std::size_t>(row)];
         if (first >= last) continue;
+        if (row / ChangedTiles::kTileSize != tileRow) {
+            tileRow = row / ChangedTiles::kTileSize;
+            inkedRuns = inkedTiles_.Runs(row);
+        }
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
-        std::memcpy(line + first, blankRow_.data() + first,
-                    static_cast<std::size_t>(last - first) * sizeof(QRgb));
+        for (const auto& [runFirst, runLast] : inkedRuns) {
+            const int from = std::max(first, runFirst);
+            const int to = std::min(last, runLast);
+            if (from >= to) continue;
+            std::memcpy(line + from, blankRow_.data() + from,
+                        static_cast<std::size_t>(to - from) * sizeof(QRgb));
+        }
         first = kNoInk.first;
         last = kNoInk.second;
     }
+    noteClear();
 }
 
 QImage RasterSurface::Snapshot() const {
@@ -161,6 +178,34 @@ QImage RasterSurface::Snapshot() const {
     QImage cut = image_.copy(QRect(QPoint(0, 0), device));
     cut.setDevicePixelRatio(dpr_);
     return cut;
+}
+
+void RasterSurface::resetChanges() {
+    changed_.Reset(image_.size());
+    changed_.AddAll();
+    // The picture kept its drawing where it was: so do the tiles drawn on.
+    inkedTiles_.Reset(image_.size());
+    for (int row = 0; row < static_cast<int>(inked_.size()); ++row) {
+        const auto& [first, last] = inked_[static_cast<std::size_t>(row)];
+        if (first < last) inkedTiles_.Add(first, row, last, row + 1);
+    }
+}
+
+void RasterSurface::noteChange(int x0, int y0, int x1, int y1) {
+    changed_.Add(x0, y0, x1, y1);
+    inkedTiles_.Add(x0, y0, x1, y1);
+}
+
+void RasterSurface::noteClear() {
+    // Only what was drawn since the last clear can differ from the background.
+    changed_.Add(inkedTiles_);
+    inkedTiles_.Clear();
+}
+
+QRegion RasterSurface::TakeChangedRegion() {
+    QRegion region = changed_.Region();
+    changed_.Clear();
+    return region;
 }
 
 void RasterSurface::SetRecording(bool on) {

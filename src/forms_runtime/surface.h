@@ -2,9 +2,12 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRegion>
 #include <QSize>
 #include <utility>
 #include <vector>
+
+#include "changed_tiles.h"
 
 namespace forms {
 
@@ -64,6 +67,10 @@ public:
     // The picture cut to the current client area.
     QImage Snapshot() const;
 
+    // The part of the picture, in its pixels, that changed since the last call: what a window
+    // showing the surface has to repaint.
+    QRegion TakeChangedRegion();
+
     // Recording is off unless a test turns it on; it is the only thing that grows with drawing.
     void SetRecording(bool on);
     const std::vector<Primitive>& Recorded() const { return recorded_; }
@@ -73,11 +80,17 @@ private:
     bool toDevice(float x, float y, double& dx, double& dy) const;
     void dot(double dx, double dy, QRgb rgb);
     void markInked(int x0, int y0, int x1, int y1);
+    void resetChanges();
+    void noteChange(int x0, int y0, int x1, int y1);
+    void noteClear();
 
     // For each row of the picture, the columns [first, last) drawn on since it was last filled
     // with the background: a clear repaints only those, not the whole picture.
     std::vector<std::pair<int, int>> inked_;
     std::vector<QRgb> blankRow_;
+    // The tiles changed since TakeChangedRegion(), and those drawn on since the last clear.
+    ChangedTiles changed_;
+    ChangedTiles inkedTiles_;
 
     QImage image_;
     QSize logical_;

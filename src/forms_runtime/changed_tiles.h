@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QRegion>
+#include <QSize>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace forms {
+
+// Which parts of a picture have changed, kept as a grid of square tiles: adding a rectangle marks
+// the tiles it touches. A window repaints and sends to the screen only the tiles that changed,
+// however the drawing is spread (a figure's outline touches few of the tiles of its bounding box).
+class ChangedTiles {
+public:
+    static constexpr int kTileSize = 32;
+
+    // No tile changed, for a picture of that size in pixels.
+    void Reset(QSize pictureSize);
+    // The pixels [x0, x1) x [y0, y1), clipped to the picture.
+    void Add(int x0, int y0, int x1, int y1);
+    void AddAll();
+    void Add(const ChangedTiles& other);
+    void Clear();
+    bool IsEmpty() const { return count_ == 0; }
+
+    // The columns [first, last) of the runs of changed tiles in the row of tiles that holds the
+    // row of pixels y, clipped to the picture.
+    std::vector<std::pair<int, int>> Runs(int y) const;
+
+    // The changed tiles as a region of the picture's pixels, clipped to the picture.
+    QRegion Region() const;
+
+private:
+    QSize size_;
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<std::uint8_t> tiles_;
+    int count_ = 0;
+};
+
+}  // namespace forms

@@ -1,0 +1,204 @@
+// What a drawing surface reports as changed, and what its window repaints: every pixel that
+// changed, and not much more.
+#include <QPaintEvent>
+#include <QTest>
+#include <cmath>
+
+#include "forms_runtime/changed_tiles.h"
+#include "forms_runtime/screen.h"
+#include "forms_runtime/surface.h"
+
+namespace {
+
+const QRgb kBackground = qRgb(240, 240, 240);
+
+enum class Before { Nothing, Figure, FigureThenGrow };
+enum class Action { Dot, WideDot, Diagonal, Axes, Ellipse, Clear, ClearThenEllipse };
+
+// A ring of 3600 points, as the calibration screen traces, on a scale of 100 x 100.
+void ellipse(forms::RasterSurface& s, double radius) {
+    for (int i = 0; i < 3600; ++i) {
+        const double a = i * M_PI / 1800.0;
+        s.PlotPoint(60 + radius * std::cos(a), 50 + radius * std::sin(a), Qt::red);
+    }
+}
+
+void draw(forms::RasterSurface& s, Action action) {
+    switch (action) {
+        case Action::Dot:
+            s.PlotPoint(10, 10, Qt::red);
+            break;
+        case Action::WideDot:
+            s.PenWidth(2);
+            s.PlotPoint(99.9, 99.9, Qt::blue);
+            break;
+        case Action::Diagonal:
+            s.DrawLine(5, 5, 95, 95);
+            break;
+        case Action::Axes:
+            s.DrawLine(60, 0, 60, 100);
+            s.DrawLine(0, 50, 100, 50);
+            break;
+        case Action::Ellipse:
+            ellipse(s, 20);
+            break;
+        case Action::Clear:
+            s.ClearSurface();
+            break;
+        case Action::ClearThenEllipse:
+            s.ClearSurface();
+            ellipse(s, 15);
+            break;
+    }
+}
+
+// The share of the picture's pixels that the region covers.
+double share(const QRegion& region, QSize size) {
+    double area = 0;
+    for (const QRect& r : region) area += static_cast<double>(r.width()) * r.height();
+    return area / (static_cast<double>(size.width()) * size.height());
+}
+
+// A screen with a drawing surface that notes the regions it repaints.
+class PaintNotingScreen : public forms::Screen {
+public:
+    PaintNotingScreen()
+        : forms::Screen(QStringLiteral("Noting"), 15000, 12000, State::Normal, true) {}
+    QRegion painted;
+
+protected:
+    void paintEvent(QPaintEvent* event) override {
+        painted += event->region();
+        forms::Screen::paintEvent(event);
+    }
+};
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Before)
+Q_DECLARE_METATYPE(Action)
+
+class ChangedRegionTest : public QObject {
+    Q_OBJECT
+private slots:
+    void coversEveryChangedPixel_data();
+    void coversEveryChangedPixel();
+    void nothingDrawnNothingChanged();
+    void tilesClipToThePicture();
+    void windowRepaintsOnlyWhatChanged();
+};
+
+void ChangedRegionTest::coversEveryChangedPixel_data() {
+    QTest::addColumn<Before>("before");
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<double>("atMost");  // share of the picture the region may cover
+
+    QTest::newRow("dot") << Before::Nothing << Action::Dot << 1.0 << 0.02;
+    QTest::newRow("wide dot at the corner, dpr 2")
+        << Before::Nothing << Action::WideDot << 2.0 << 0.02;
+    QTest::newRow("diagonal line") << Before::Nothing << Action::Diagonal << 1.0 << 1.0;
+    QTest::newRow("axes") << Before::Nothing << Action::Axes << 1.0 << 0.25;
+    QTest::newRow("ellipse over a figure") << Before::Figure << Action::Ellipse << 1.0 << 0.45;
+    QTest::newRow("clear after a figure") << Before::Figure << Action::Clear << 1.0 << 0.45;
+    QTest::newRow("clear after a figure, dpr 2") << Before::Figure << Action::Clear << 2.0 << 0.45;
+    QTest::newRow("clear and ellipse") << Before::Figure << Action::ClearThenEllipse << 1.0 << 0.45;
+    QTest::newRow("clear after the picture grew")
+        << Before::FigureThenGrow << Action::Clear << 1.0 << 0.45;
+}
+
+void ChangedRegionTest::coversEveryChangedPixel() {
+    QFETCH(Before, before);
+    QFETCH(Action, action);
+    QFETCH(qreal, dpr);
+    QFETCH(double, atMost);
+
+    forms::RasterSurface s;
+    s.SetBackground(QColor(kBackground));
+    s.Resize(QSize(640, 480), dpr);
+    s.SetScale(100, 100);
+    if (before != Before::Nothing) {
+        draw(s, Action::Axes);
+        ellipse(s, 30);
+    }
+    if (before == Before::FigureThenGrow) {
+        s.Resize(QSize(800, 600), dpr);
+        s.Resize(QSize(640, 480), dpr);
+    }
+    s.TakeChangedRegion();
+    const QImage was = s.Picture().copy();
+
+    draw(s, action);
+    const QRegion region = s.TakeChangedRegion();
+    const QImage now = s.Picture();
+
+    int changed = 0;
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            if (now.pixel(x, y) == was.pixel(x, y)) continue;
+            ++changed;
+            if (!region.contains(QPoint(x, y)))
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1, %2 changed outside the region").arg(x).arg(y)));
+        }
+    }
+    QVERIFY(changed > 0);
+    QVERIFY2(share(region, now.size()) <= atMost,
+             qPrintable(QString::number(share(region, now.size()))));
+}
+
+void ChangedRegionTest::nothingDrawnNothingChanged() {
+    forms::RasterSurface s;
+    s.Resize(QSize(200, 100), 1.0);
+    s.SetScale(100, 100);
+    s.TakeChangedRegion();
+    QVERIFY(s.TakeChangedRegion().isEmpty());
+    s.PlotPoint(50, 50, Qt::red);
+    QVERIFY(!s.TakeChangedRegion().isEmpty());
+    QVERIFY(s.TakeChangedRegion().isEmpty());
+    // Points outside the picture change nothing.
+    s.PlotPoint(-500, 50, Qt::red);
+    s.PlotPoint(50, 1e6, Qt::red);
+    QVERIFY(s.TakeChangedRegion().isEmpty());
+}
+
+void ChangedRegionTest::tilesClipToThePicture() {
+    forms::ChangedTiles tiles;
+    tiles.Reset(QSize(70, 40));
+    tiles.Add(-10, -10, 0, 100);
+    tiles.Add(70, 0, 90, 40);
+    QVERIFY(tiles.IsEmpty());
+    tiles.Add(65, 35, 200, 200);
+    QCOMPARE(tiles.Region(), QRegion(64, 32, 6, 8));
+    tiles.Add(0, 0, 1, 1);
+    QCOMPARE(tiles.Region(), QRegion(64, 32, 6, 8) + QRegion(0, 0, 32, 32));
+    QCOMPARE(tiles.Runs(33), (std::vector<std::pair<int, int>>{{64, 70}}));
+    QCOMPARE(tiles.Runs(5), (std::vector<std::pair<int, int>>{{0, 32}}));
+    QVERIFY(tiles.Runs(40).empty());
+}
+
+void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
+    PaintNotingScreen screen;
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    QTRY_VERIFY(!screen.painted.isEmpty());
+    forms::RasterSurface& s = screen.DrawingSurface();
+    s.SetScale(100, 100);
+    // The first drawing after the picture was sized may repaint it all.
+    s.PlotPoint(10, 10, Qt::blue);
+    screen.painted = QRegion();
+    QTRY_VERIFY(!screen.painted.isEmpty());
+    screen.painted = QRegion();
+    s.PlotPoint(50, 50, Qt::red);
+    s.PlotPoint(50.5, 50.5, Qt::red);
+    screen.painted = QRegion();
+    QTRY_VERIFY(!screen.painted.isEmpty());
+    const QPoint dot(screen.width() / 2, screen.height() / 2);
+    QVERIFY(screen.painted.contains(dot));
+    QVERIFY2(share(screen.painted, screen.size()) < 0.05,
+             qPrintable(QString::number(share(screen.painted, screen.size()))));
+    QCOMPARE(screen.grab().toImage().pixelColor(dot), QColor(Qt::red));
+}
+
+QTEST_MAIN(ChangedRegionTest)
+#include "tst_changed_region.moc"
