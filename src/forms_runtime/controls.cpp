@@ -148,20 +148,58 @@ DocumentContainer::DocumentContainer(QWidget* parent) : QFrame(parent) {
 
 void DocumentContainer::SetDocument(Painter painter, const QString& accessibleText) {
     painter_ = std::move(painter);
+    rendered_ = QImage();
     setAccessibleDescription(accessibleText);
     update();
+}
+
+void DocumentContainer::paintPage(QPainter& p, const QRect& page) const {
+    p.setClipRect(page);
+    // The document's picture is a white page.
+    p.fillRect(page, Qt::white);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    painter_(p);
+}
+
+bool DocumentContainer::renderedFits() const {
+    const qreal dpr = devicePixelRatioF();
+    return !rendered_.isNull() && rendered_.devicePixelRatio() == dpr &&
+           rendered_.size() == (QSizeF(contentsRect().size()) * dpr).toSize() &&
+           rendered_.logicalDpiX() == logicalDpiX() && rendered_.logicalDpiY() == logicalDpiY();
+}
+
+void DocumentContainer::renderAhead() {
+    renderAheadPosted_ = false;
+    if (!painter_ || renderedFits()) return;
+    // A picture with the container's pixels and dots per inch, so that the document is laid out
+    // and rasterised exactly as on the window.
+    const qreal dpr = devicePixelRatioF();
+    QImage image((QSizeF(contentsRect().size()) * dpr).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
+    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
+    QPainter p(&image);
+    paintPage(p, QRect(QPoint(0, 0), contentsRect().size()));
+    p.end();
+    rendered_ = std::move(image);
+}
+
+void DocumentContainer::showEvent(QShowEvent* event) {
+    QFrame::showEvent(event);
+    // Shown with its window, before the window is mapped: the rendering waits for the next turn
+    // of the event loop, by which the request to map the window has gone out.
+    if (!painter_ || renderAheadPosted_ || renderedFits()) return;
+    renderAheadPosted_ = true;
+    QMetaObject::invokeMethod(this, &DocumentContainer::renderAhead, Qt::QueuedConnection);
 }
 
 void DocumentContainer::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (!painter_) return;
     QPainter p(this);
-    p.setClipRect(contentsRect());
-    // The document's picture is a white page.
-    p.fillRect(contentsRect(), Qt::white);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::TextAntialiasing);
-    painter_(p);
+    if (!renderedFits()) renderAhead();
+    p.drawImage(contentsRect().topLeft(), rendered_);
 }
 
 }  // namespace forms

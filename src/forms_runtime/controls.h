@@ -4,6 +4,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -82,6 +83,9 @@ protected:
 
 // A container showing a fixed document, painted from its top-left corner at natural size and
 // clipped to the container. Its accessible description carries the document's text.
+//
+// The document is rendered once, ahead of the first paint, while the window system is still
+// mapping the window; every paint then copies that picture.
 class DocumentContainer : public QFrame {
     Q_OBJECT
 public:
@@ -92,9 +96,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    void paintPage(QPainter& p, const QRect& page) const;
+    void renderAhead();
+    bool renderedFits() const;
+
     Painter painter_;
+    QImage rendered_;
+    bool renderAheadPosted_ = false;
 };
 
 }  // namespace forms
