@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <optional>
 
 #include "typeset.h"
 
@@ -53,10 +54,12 @@ double PaintText(QPainter& painter, const Paragraph& paragraph, double left, dou
     qsizetype from = 0;
     for (const QString& line : lines) {
         double x = left;
-        for (const Run& run : Runs(paragraph, line, from)) {
-            painter.setPen(run.red ? kRed : kInk);
-            painter.drawText(QPointF(x, y + metrics.ascent()), run.text);
-            x += metrics.horizontalAdvance(run.text);
+        const std::vector<Run> runs = Runs(paragraph, line, from);
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            painter.setPen(runs[i].red ? kRed : kInk);
+            painter.drawText(QPointF(x, y + metrics.ascent()), runs[i].text);
+            // Only a run that another follows on the line needs its width.
+            if (i + 1 < runs.size()) x += metrics.horizontalAdvance(runs[i].text);
         }
         from += line.size();
         y += metrics.lineSpacing();
@@ -109,9 +112,9 @@ Piece Coordinates(const Setter& s) {
 }
 
 // Paints a line of formulas set among 12-point body text; returns the top of the next line.
-double PaintFormulas(QPainter& painter, const Paragraph& paragraph, double left, double y) {
+double PaintFormulas(QPainter& painter, const Setter& setter, const Paragraph& paragraph,
+                     double left, double y) {
     const QFontMetricsF body(BodyFont(12), painter.device());
-    const Setter setter(painter.device(), 12);
     const Piece piece = paragraph.kind == Paragraph::Kind::RollingCondition
                             ? RollingCondition(setter, 5 * body.horizontalAdvance(QLatin1Char(' ')))
                             : Coordinates(setter);
@@ -133,9 +136,15 @@ void Paint(Document document, QPainter& painter) {
     painter.setRenderHint(QPainter::TextAntialiasing);
     const double left = LeftIndentPoints(document) * device->logicalDpiX() / 72.0;
     double y = 0;
+    // One setter for all the formulas: it sets each piece of text once.
+    std::optional<Setter> setter;
     for (const Paragraph& paragraph : Paragraphs(document)) {
-        y = paragraph.kind == Paragraph::Kind::Text ? PaintText(painter, paragraph, left, y)
-                                                    : PaintFormulas(painter, paragraph, left, y);
+        if (paragraph.kind == Paragraph::Kind::Text) {
+            y = PaintText(painter, paragraph, left, y);
+            continue;
+        }
+        if (!setter) setter.emplace(device, 12);
+        y = PaintFormulas(painter, *setter, paragraph, left, y);
     }
     painter.restore();
 }

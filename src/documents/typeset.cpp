@@ -75,10 +75,13 @@ Setter::Setter(const QPaintDevice* device, double pointSize)
 }
 
 Piece Setter::Glyphs(const QFont& font, const QString& text) const {
+    const auto known = set_.find({&font, text});
+    if (known != set_.end()) return known->second;
     const QFontMetricsF metrics(font, device_);
     Piece piece;
     piece.AddGlyphs(font, text, QPointF(0, 0), metrics.tightBoundingRect(text),
                     metrics.horizontalAdvance(text));
+    set_.emplace(std::make_pair(&font, text), piece);
     return piece;
 }
 

@@ -8,6 +8,8 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <map>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -80,6 +82,8 @@ private:
     Piece Glyphs(const QFont& font, const QString& text) const;
 
     const QPaintDevice* device_;
+    // The pieces of text already set, by font and text: formulas repeat their letters and signs.
+    mutable std::map<std::pair<const QFont*, QString>, Piece> set_;
     QFont italic_;
     QFont upright_;
     QFont index_;

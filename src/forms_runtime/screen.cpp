@@ -1,7 +1,12 @@
 #include "screen.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
+#include <QFontMetricsF>
+#include <QGroupBox>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
 #include <cmath>
@@ -117,6 +122,31 @@ void Screen::PaintSurface(const QRegion& region) {
         const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr,
                             area.height() * dpr);
         p.drawImage(QRectF(area), picture, source);
+    }
+}
+
+void Screen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (captionFontsPrepared_) return;
+    captionFontsPrepared_ = true;
+    // Shown, not yet mapped: by the next turn of the event loop the request to map the window
+    // has gone out, and the fonts load while the window system maps it.
+    QMetaObject::invokeMethod(this, &Screen::PrepareCaptionFonts, Qt::QueuedConnection);
+}
+
+void Screen::PrepareCaptionFonts() {
+    for (QWidget* control : findChildren<QWidget*>()) {
+        QString caption;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            caption = button->text();
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            caption = label->text();
+        } else if (auto* box = qobject_cast<QLineEdit*>(control)) {
+            caption = box->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            caption = frame->title();
+        }
+        if (!caption.isEmpty()) QFontMetricsF(control->font(), control).horizontalAdvance(caption);
     }
 }
 

@@ -52,10 +52,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Paints the drawing surface's picture over the region of the client area.
     void PaintSurface(const QRegion& region);
+    // Loads the fonts of the controls' captions, and sets the captions, ahead of the first paint.
+    void PrepareCaptionFonts();
 
     QString name_;
     QSize designed_;
@@ -63,6 +66,7 @@ private:
     double dpi_;
     std::unique_ptr<RasterSurface> surface_;
     QWidget* first_ = nullptr;
+    bool captionFontsPrepared_ = false;
 };
 
 // A region of a picture's pixels in the logical pixels of a window.
