@@ -1,5 +1,7 @@
 // One change of the calibration screen's scroll bar, on a 3840x2160 client area: the clear when
-// the ratio shrinks, both axes and the 3600 points of the figure, rendered onto the surface.
+// the ratio shrinks, both axes and the 3600 points of the figure, rendered onto the surface's
+// picture offscreen: neither the window's repaint nor its flush to the window system, which
+// bench_desktop measures on a real X server.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -21,7 +23,7 @@ Form2& screen() {
 }
 
 // Each step moves the bar one place to the right: the ratio grows, nothing is cleared.
-void BM_StepLarger(benchmark::State& state) {
+void BM_StepLargerDrawnOffscreen(benchmark::State& state) {
     Form2& form = screen();
     for (auto _ : state) {
         if (form.HScroll1->value() == form.HScroll1->maximum()) {
@@ -35,7 +37,7 @@ void BM_StepLarger(benchmark::State& state) {
 }
 
 // Each step moves the bar one place to the left: the ratio shrinks, the surface is cleared first.
-void BM_StepSmaller(benchmark::State& state) {
+void BM_StepSmallerDrawnOffscreen(benchmark::State& state) {
     Form2& form = screen();
     for (auto _ : state) {
         if (form.HScroll1->value() == form.HScroll1->minimum()) {
@@ -48,7 +50,7 @@ void BM_StepSmaller(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_StepLarger)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StepSmaller)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepLargerDrawnOffscreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StepSmallerDrawnOffscreen)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

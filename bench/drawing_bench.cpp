@@ -1,6 +1,7 @@
 // The drawing screen's activation: copying the parameters, the coefficients, the axis and the
 // 146 + 361 points rendered onto the retained surface, at two display sizes; and what repainting
-// the window, and the process's memory, cost after 1000 figures overlaid compared with one.
+// the window, and the process's memory, cost after 1000 figures overlaid compared with one. All
+// offscreen: bench_desktop measures the repaint and the flush to a real X server.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -48,7 +49,7 @@ double peakResidentKB() {
     return static_cast<double>(usage.ru_maxrss);
 }
 
-void BM_Activation(benchmark::State& state) {
+void BM_ActivationDrawnOffscreen(benchmark::State& state) {
     Screens s(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     for (auto _ : state) {
         s.form4.Form_Activate();
@@ -60,7 +61,7 @@ void BM_Activation(benchmark::State& state) {
 // both meet the same load on the machine. The time is the window after 1000 drawings; the
 // counters give the window after one and the ratio of the two, and what the process holds after
 // the 1000th drawing against after the first.
-void BM_RepaintAfter1000Figures(benchmark::State& state) {
+void BM_RenderOffscreenAfter1000Figures(benchmark::State& state) {
     using Clock = std::chrono::steady_clock;
     const QSize clientArea(1920, 1080);
     Screens one(clientArea);
@@ -94,7 +95,10 @@ void BM_RepaintAfter1000Figures(benchmark::State& state) {
     state.counters["peak_rss_kB"] = peakResidentKB();
 }
 
-BENCHMARK(BM_Activation)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_RepaintAfter1000Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActivationDrawnOffscreen)
+    ->Args({1920, 1080})
+    ->Args({3840, 2160})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RenderOffscreenAfter1000Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

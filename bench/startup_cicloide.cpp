@@ -1,15 +1,15 @@
-// Cicloide's start, up to Form1 on screen; then it quits.
+// Cicloide's start, up to Form1's first paint, which it reports; then it runs until it is ended.
 #include <QApplication>
-#include <QTimer>
 
 #include "app/application.h"
 #include "app/shell.h"
+#include "startup_report.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    FirstPaintReporter reporter;
     ConfigureApplication(app);
     Shell shell;
-    shell.Start();  // returns once the window system has mapped Form1
-    QTimer::singleShot(0, &app, &QApplication::quit);  // after its first paint
+    shell.Start();
     return QApplication::exec();
 }

@@ -1,17 +1,15 @@
-// The smallest Qt Widgets program: one empty window, on screen; then it quits.
+// The smallest Qt Widgets program: one empty window of Form1's size, whose first paint it
+// reports; then it runs until it is ended.
 #include <QApplication>
-#include <QTimer>
 #include <QWidget>
-#include <QWindow>
+
+#include "startup_report.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    FirstPaintReporter reporter;
     QWidget window;
     window.resize(778, 571);
     window.show();
-    while (window.windowHandle() == nullptr || !window.windowHandle()->isExposed()) {
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-    QTimer::singleShot(0, &app, &QApplication::quit);
     return QApplication::exec();
 }

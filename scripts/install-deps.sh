@@ -8,6 +8,9 @@ set -euo pipefail
 packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig)
 if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl)
+  # The desktop's session bus (with-desktop.sh), and the desktop benchmark: xcb's DAMAGE and
+  # XTEST extensions, found through pkg-config, and gnuplot as its outside anchor.
+  packages+=(dbus-daemon pkg-config libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)
 fi
 
 missing=()
