@@ -3,13 +3,15 @@
 
 #include "app/application.h"
 #include "app/shell.h"
+#include "forms_runtime/runtime.h"
 #include "startup_report.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     FirstPaintReporter reporter;
     ConfigureApplication(app);
-    Shell shell;
+    forms::Runtime runtime;
+    Shell shell(runtime);
     shell.Start();
     return QApplication::exec();
 }

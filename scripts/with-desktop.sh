@@ -10,7 +10,7 @@
 # DISPLAY, DBUS_SESSION_BUS_ADDRESS and XDG_RUNTIME_DIR are set for COMMAND; its exit status is
 # the script's. When the X server, the window manager or the bus is not ready in time, the script
 # says what it waited for and exits with status 125 without running COMMAND.
-# WITH_DESKTOP_TIMEOUT (seconds, default 20) bounds each of those waits.
+# WITH_DESKTOP_TIMEOUT (seconds, default 30) bounds each of those waits.
 set -u
 
 size=1920x1080
@@ -27,7 +27,7 @@ if [[ $# -eq 0 ]]; then
   echo "usage: with-desktop.sh [-s WIDTHxHEIGHT] [-n] COMMAND..." >&2
   exit 2
 fi
-timeout_s=${WITH_DESKTOP_TIMEOUT:-20}
+timeout_s=${WITH_DESKTOP_TIMEOUT:-30}
 
 unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 export QT_QPA_PLATFORM=xcb

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "forms_runtime/changed_tiles.h"
+#include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
 #include "forms_runtime/surface.h"
 
@@ -62,8 +63,9 @@ double share(const QRegion& region, QSize size) {
 // A screen with a drawing surface that notes the regions it repaints.
 class PaintNotingScreen : public forms::Screen {
 public:
-    PaintNotingScreen()
-        : forms::Screen(QStringLiteral("Noting"), 15000, 12000, State::Normal, true) {}
+    explicit PaintNotingScreen(forms::Runtime& runtime)
+        : forms::Screen(runtime, QStringLiteral("Noting"), 15000, 12000, State::Normal,
+                        Drawing::Surface) {}
     QRegion painted;
 
 protected:
@@ -178,7 +180,8 @@ void ChangedRegionTest::tilesClipToThePicture() {
 }
 
 void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
-    PaintNotingScreen screen;
+    forms::Runtime runtime;
+    PaintNotingScreen screen(runtime);
     screen.show();
     QVERIFY(QTest::qWaitForWindowExposed(&screen));
     QTRY_VERIFY(!screen.painted.isEmpty());
