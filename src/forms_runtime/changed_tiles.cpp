@@ -7,8 +7,8 @@ namespace forms {
 
 void ChangedTiles::Reset(QSize pictureSize) {
     size_ = pictureSize;
-    columns_ = (std::max(0, size_.width()) + kTileSize - 1) / kTileSize;
-    rows_ = (std::max(0, size_.height()) + kTileSize - 1) / kTileSize;
+    columns_ = (std::max(0, size_.width()) + kTileWidth - 1) / kTileWidth;
+    rows_ = (std::max(0, size_.height()) + kTileHeight - 1) / kTileHeight;
     tiles_.assign(static_cast<std::size_t>(columns_) * static_cast<std::size_t>(rows_), 0);
     count_ = 0;
 }
@@ -19,11 +19,11 @@ void ChangedTiles::Add(int x0, int y0, int x1, int y1) {
     x1 = std::min(x1, size_.width());
     y1 = std::min(y1, size_.height());
     if (x0 >= x1 || y0 >= y1) return;
-    const int lastColumn = (x1 - 1) / kTileSize;
-    const int lastRow = (y1 - 1) / kTileSize;
-    for (int row = y0 / kTileSize; row <= lastRow; ++row) {
+    const int lastColumn = (x1 - 1) / kTileWidth;
+    const int lastRow = (y1 - 1) / kTileHeight;
+    for (int row = y0 / kTileHeight; row <= lastRow; ++row) {
         std::uint8_t* tile = &tiles_[static_cast<std::size_t>(row) * columns_];
-        for (int column = x0 / kTileSize; column <= lastColumn; ++column) {
+        for (int column = x0 / kTileWidth; column <= lastColumn; ++column) {
             count_ += tile[column] == 0;
             tile[column] = 1;
         }
@@ -55,7 +55,7 @@ void ChangedTiles::Clear() {
 
 std::vector<std::pair<int, int>> ChangedTiles::Runs(int y) const {
     std::vector<std::pair<int, int>> runs;
-    const int row = y / kTileSize;
+    const int row = y / kTileHeight;
     if (count_ == 0 || y < 0 || y >= size_.height()) return runs;
     const std::uint8_t* tile = &tiles_[static_cast<std::size_t>(row) * columns_];
     for (int column = 0; column < columns_;) {
@@ -65,7 +65,7 @@ std::vector<std::pair<int, int>> ChangedTiles::Runs(int y) const {
         }
         const int first = column;
         while (column < columns_ && tile[column] != 0) ++column;
-        runs.emplace_back(first * kTileSize, std::min(column * kTileSize, size_.width()));
+        runs.emplace_back(first * kTileWidth, std::min(column * kTileWidth, size_.width()));
     }
     return runs;
 }
@@ -76,8 +76,8 @@ QRegion ChangedTiles::Region() const {
     // the order QRegion::setRects() takes.
     std::vector<QRect> rects;
     for (int row = 0; row < rows_; ++row) {
-        const int top = row * kTileSize;
-        const int height = std::min(kTileSize, size_.height() - top);
+        const int top = row * kTileHeight;
+        const int height = std::min(kTileHeight, size_.height() - top);
         for (const auto& [left, right] : Runs(top))
             rects.emplace_back(left, top, right - left, height);
     }

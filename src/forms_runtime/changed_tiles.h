@@ -8,12 +8,16 @@
 
 namespace forms {
 
-// Which parts of a picture have changed, kept as a grid of square tiles: adding a rectangle marks
+// Which parts of a picture have changed, kept as a grid of tiles: adding a rectangle marks
 // the tiles it touches. A window repaints and sends to the screen only the tiles that changed,
 // however the drawing is spread (a figure's outline touches few of the tiles of its bounding box).
 class ChangedTiles {
 public:
-    static constexpr int kTileSize = 32;
+    // Each row of tiles is a band of the region, with a rectangle for every run of tiles, which
+    // the window system copies one by one: larger tiles copy more pixels, smaller ones more
+    // rectangles.
+    static constexpr int kTileWidth = 32;
+    static constexpr int kTileHeight = 32;
 
     // No tile changed, for a picture of that size in pixels.
     void Reset(QSize pictureSize);

@@ -86,10 +86,15 @@ void RasterSurface::dot(double dx, double dy, QRgb rgb) {
     const int y0 = std::max(top, 0);
     const int y1 = std::min(top + size, image_.height());
     markInked(x0, y0, x1, y1);
+    bool changed = false;
     for (int row = y0; row < y1; ++row) {
         auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
-        for (int col = x0; col < x1; ++col) line[col] = rgb;
+        for (int col = x0; col < x1; ++col) {
+            changed = changed || line[col] != rgb;
+            line[col] = rgb;
+        }
     }
+    if (changed) changed_.Add(x0, y0, x1, y1);
 }
 
 void RasterSurface::PlotPoint(double x, double y) { PlotPoint(x, y, Qt::black); }
@@ -122,16 +127,20 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
     const auto row = [this](double y) {
         return static_cast<int>(std::clamp(y, 0.0, static_cast<double>(image_.height())));
     };
-    markInked(column(std::min(ax, cx) - margin), row(std::min(ay, cy) - margin),
-              column(std::max(ax, cx) + margin), row(std::max(ay, cy) + margin));
+    const int left = column(std::min(ax, cx) - margin), top = row(std::min(ay, cy) - margin);
+    const int right = column(std::max(ax, cx) + margin), bottom = row(std::max(ay, cy) + margin);
+    markInked(left, top, right, bottom);
+    const QImage before = pictureBeforeLine(QRect(left, top, right - left, bottom - top));
     QPainter p(&image_);
     p.setRenderHint(QPainter::Antialiasing, false);
     p.setPen(QPen(Qt::black, penWidth_, Qt::SolidLine, Qt::SquareCap));
     p.drawLine(QPointF(ax / dpr_, ay / dpr_), QPointF(cx / dpr_, cy / dpr_));
+    p.end();
+    noteLineChanges(QRect(left, top, right - left, bottom - top), before);
 }
 
 void RasterSurface::markInked(int x0, int y0, int x1, int y1) {
-    noteChange(x0, y0, x1, y1);
+    inkedTiles_.Add(x0, y0, x1, y1);
     for (int row = y0; row < y1; ++row) {
         auto& [first, last] = inked_[static_cast<std::size_t>(row)];
         first = std::min(first, x0);
@@ -154,8 +163,8 @@ void RasterSurface::ClearSurface() {
     for (int row = 0; row < image_.height(); ++row) {
         auto& [first, last] = inked_[static_cast<std::size_t>(row)];
         if (first >= last) continue;
-        if (row / ChangedTiles::kTileSize != tileRow) {
-            tileRow = row / ChangedTiles::kTileSize;
+        if (row / ChangedTiles::kTileHeight != tileRow) {
+            tileRow = row / ChangedTiles::kTileHeight;
             inkedRuns = inkedTiles_.Runs(row);
         }
         auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
@@ -191,9 +200,41 @@ void RasterSurface::resetChanges() {
     }
 }
 
-void RasterSurface::noteChange(int x0, int y0, int x1, int y1) {
-    changed_.Add(x0, y0, x1, y1);
-    inkedTiles_.Add(x0, y0, x1, y1);
+QImage RasterSurface::pictureBeforeLine(const QRect& box) const {
+    // A line along an axis covers a thin box, cheap to compare; a long slanting one is taken as
+    // changing all of its box.
+    const qint64 area = static_cast<qint64>(box.width()) * box.height();
+    if (box.isEmpty() || area * 8 > static_cast<qint64>(image_.width()) * image_.height())
+        return {};
+    return image_.copy(box);
+}
+
+void RasterSurface::noteLineChanges(const QRect& box, const QImage& before) {
+    if (box.isEmpty()) return;
+    if (before.isNull()) {
+        changed_.Add(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
+        return;
+    }
+    // Tile by tile: the tiles where the line only went over itself have not changed.
+    constexpr int tileWidth = ChangedTiles::kTileWidth, tileHeight = ChangedTiles::kTileHeight;
+    for (int y0 = box.top() - box.top() % tileHeight; y0 <= box.bottom(); y0 += tileHeight) {
+        const int top = std::max(y0, box.top());
+        const int bottom = std::min(y0 + tileHeight, box.bottom() + 1);
+        for (int x0 = box.left() - box.left() % tileWidth; x0 <= box.right(); x0 += tileWidth) {
+            const int left = std::max(x0, box.left());
+            const int right = std::min(x0 + tileWidth, box.right() + 1);
+            const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
+            for (int y = top; y < bottom; ++y) {
+                const uchar* now = image_.constScanLine(y) + left * sizeof(QRgb);
+                const uchar* was =
+                    before.constScanLine(y - box.top()) + (left - box.left()) * sizeof(QRgb);
+                if (std::memcmp(now, was, bytes) != 0) {
+                    changed_.Add(left, top, right, bottom);
+                    break;
+                }
+            }
+        }
+    }
 }
 
 void RasterSurface::noteClear() {

@@ -81,14 +81,16 @@ private:
     void dot(double dx, double dy, QRgb rgb);
     void markInked(int x0, int y0, int x1, int y1);
     void resetChanges();
-    void noteChange(int x0, int y0, int x1, int y1);
+    QImage pictureBeforeLine(const QRect& box) const;
+    void noteLineChanges(const QRect& box, const QImage& before);
     void noteClear();
 
     // For each row of the picture, the columns [first, last) drawn on since it was last filled
     // with the background: a clear repaints only those, not the whole picture.
     std::vector<std::pair<int, int>> inked_;
     std::vector<QRgb> blankRow_;
-    // The tiles changed since TakeChangedRegion(), and those drawn on since the last clear.
+    // The tiles whose pixels changed since TakeChangedRegion(), and those drawn on since the last
+    // clear.
     ChangedTiles changed_;
     ChangedTiles inkedTiles_;
 

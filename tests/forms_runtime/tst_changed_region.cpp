@@ -86,6 +86,7 @@ private slots:
     void coversEveryChangedPixel_data();
     void coversEveryChangedPixel();
     void nothingDrawnNothingChanged();
+    void drawingOverItselfChangesNothing();
     void tilesClipToThePicture();
     void windowRepaintsOnlyWhatChanged();
 };
@@ -162,6 +163,27 @@ void ChangedRegionTest::nothingDrawnNothingChanged() {
     s.PlotPoint(-500, 50, Qt::red);
     s.PlotPoint(50, 1e6, Qt::red);
     QVERIFY(s.TakeChangedRegion().isEmpty());
+}
+
+void ChangedRegionTest::drawingOverItselfChangesNothing() {
+    forms::RasterSurface s;
+    s.Resize(QSize(640, 480), 1.0);
+    s.SetScale(100, 100);
+    draw(s, Action::Axes);
+    ellipse(s, 30);
+    s.TakeChangedRegion();
+    // The calibration screen redraws its axes and figures over themselves: only the tiles where
+    // an axis went over the figure's dots, and the dots back over the axis, change meanwhile.
+    draw(s, Action::Axes);
+    ellipse(s, 30);
+    const QRegion region = s.TakeChangedRegion();
+    QVERIFY2(share(region, QSize(640, 480)) <= 0.03,
+             qPrintable(QString::number(share(region, QSize(640, 480)))));
+    ellipse(s, 30);
+    QVERIFY(s.TakeChangedRegion().isEmpty());
+    // A dot of another colour on the ring is a change.
+    s.PlotPoint(90, 50, Qt::blue);
+    QVERIFY(s.TakeChangedRegion().contains(QPoint(576, 240)));
 }
 
 void ChangedRegionTest::tilesClipToThePicture() {
