@@ -3,6 +3,7 @@
 #   install-deps.sh          what building and running the program needs
 #   install-deps.sh --test   also what the tests, benchmarks and the package checks need, and the
 #                            locales the tests run the program in
+#   install-deps.sh --fresh-root   what check-fresh-install.sh needs besides
 # Says nothing when everything is already installed.
 set -euo pipefail
 
@@ -15,6 +16,9 @@ if [[ ${1:-} == --test ]]; then
     dpkg-dev file lintian desktop-file-utils appstream)
 else
   locales=()
+fi
+if [[ ${1:-} == --fresh-root ]]; then
+  packages=(debootstrap xvfb xdotool x11-utils imagemagick)
 fi
 
 sudo=()
