@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian package on a fresh Debian 12 root, as a new user's machine would get it,
 # and checks it there: `cicloide` is on the PATH, answers --version, shows Form1 on an X server
-# (Xvfb), and a desktop menu finds its entry under Education with its icon.
+# (Xvfb) with the program's icon, and a desktop menu finds its entry under Education with its icon.
 # usage: check-fresh-install.sh [ROOT-FOLDER]   (as root; default: a new folder under /tmp)
 # Needs the package built by scripts/package.sh, and debootstrap (install-deps.sh --fresh-root).
 set -euo pipefail
@@ -75,6 +75,9 @@ for _ in $(seq 200); do
 done
 if [[ -n $shown ]]; then
   echo "Form1 is shown (window $shown, WM_CLASS $(DISPLAY=$display xprop -id "$shown" WM_CLASS | cut -d= -f2))"
+  DISPLAY=$display xprop -id "$shown" _NET_WM_ICON | grep -q 'Icon (16 x 16)' || shown_icon=no
+  [[ ${shown_icon:-} == no ]] && { echo "FAIL: the window carries no icon"; kill "$pid"; exit 1; }
+  echo "the window carries the program's icon (_NET_WM_ICON)"
   [[ -n ${SHOT:-} ]] && DISPLAY=$display import -window root "$SHOT"
 fi
 kill "$pid" 2>/dev/null || true
