@@ -35,11 +35,13 @@ bool isDark(const QColor& colour) { return colour.lightness() < 128; }
 
 // A style of dark colours of its own paints buttons and scroll bars dark whatever the palette
 // says. The screens then take the light form of the same style (Adwaita for Adwaita-Dark,
-// HighContrast for HighContrastInverse), or Fusion when it has none.
+// HighContrast for HighContrastInverse), or Fusion when it has none. Fusion paints with the
+// palette, whatever the theme's colours it would start from.
 void keepTheStyleLight() {
     const QStyle* style = QApplication::style();
     if (style == nullptr || !isDark(style->standardPalette().color(QPalette::Window))) return;
     const QString name = style->name();
+    if (name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) == 0) return;
     for (QString light : {QString(name).remove(QStringLiteral("-dark"), Qt::CaseInsensitive),
                           QString(name).remove(QStringLiteral("inverse"), Qt::CaseInsensitive)}) {
         if (light == name) continue;
