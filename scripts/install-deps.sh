@@ -7,8 +7,8 @@
 # Says nothing when everything is already installed.
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig
-  qt6-translations-l10n)
+packages=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxcb1-dev fonts-liberation2
+  fontconfig qt6-translations-l10n)
 # The locales the start-up test runs the program in.
 locales=(it_IT.UTF-8 en_US.UTF-8)
 if [[ ${1:-} == --test ]]; then

@@ -4,6 +4,7 @@
 
 #include "app/application.h"
 #include "app/shell.h"
+#include "forms_runtime/runtime.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ int main(int argc, char* argv[]) {
     if (answeredOnTheCommandLine(argc, argv)) return 0;
     QApplication app(argc, argv);
     ConfigureApplication(app);
-    Shell shell;
+    forms::Runtime runtime;
+    Shell shell(runtime);
     shell.Start();
     return QApplication::exec();
 }

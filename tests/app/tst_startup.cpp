@@ -56,10 +56,9 @@ int runChild(int argc, char* argv[]) {
     }
     ConfigureApplication(app);
     QStringList said;
-    forms::Runtime::SetMessageHandler([&said](const QString& text) { said << text; });
-    forms::Runtime::SetEndProgramHandler([] {});
-
-    Shell shell;
+    forms::Runtime runtime(
+        forms::RuntimeHooks{[&said](const QString& text) { said << text; }, [] {}});
+    Shell shell(runtime);
     shell.Start();
     shell.form1().Command1->click();
     shell.form2().HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
