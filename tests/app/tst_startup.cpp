@@ -1,9 +1,12 @@
 // The program's real start-up in child processes, each with the environment of one kind of user:
 // which number format, which language for Qt's own texts and which colours the program ends up
-// with. The test re-runs itself as the child ("--child R-TEXT [--dark-palette] [Qt options]"): it
-// goes through the program's start-up configuration, walks to Form3, types r, presses AVANTI and
-// reports what happened, one "key: value" line each.
+// with, and how its windows name themselves to the desktop. The test re-runs itself as the child
+// ("--child R-TEXT [--dark-palette] [Qt options]"): it goes through the program's start-up
+// configuration, walks to Form3, types r, presses AVANTI and reports what happened, one "key:
+// value" line each.
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QProcess>
@@ -82,6 +85,14 @@ int runChild(int argc, char* argv[]) {
     report("box background", boxLightest.name());
     const QImage button = form3.Command1->grab().toImage();
     report("button face", button.pixelColor(button.width() / 2, 4).name());
+    // Qt names the windows' class (WM_CLASS) after the application, and the Wayland app id after
+    // the desktop file.
+    report("window class", QApplication::applicationName());
+    report("desktop file", QGuiApplication::desktopFileName());
+    QStringList iconSizes;
+    for (const QSize& size : shell.form1().windowIcon().availableSizes())
+        iconSizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+    report("icon sizes", iconSizes.join(' '));
     if (Form4* form4 = shell.existingForm4()) {
         const QImage surface = form4->DrawingSurface().Snapshot();
         report("surface", surface.pixelColor(surface.width() - 2, surface.height() - 2).name());
@@ -128,6 +139,7 @@ private slots:
     void qtTextsInTheInterfaceLanguage();
     void designedColoursUnderAnyTheme_data();
     void designedColoursUnderAnyTheme();
+    void windowsGoWithTheDesktopEntry();
 };
 
 void StartupTest::numbersFollowTheRegionalFormat_data() {
@@ -208,6 +220,24 @@ void StartupTest::designedColoursUnderAnyTheme() {
     QCOMPARE(row.report["box background"], QStringLiteral("#ffffff"));
     QVERIFY2(lightness("button face") > 200, qPrintable(row.report["button face"]));
     QVERIFY2(lightness("surface") > 200, qPrintable(row.report["surface"]));
+}
+
+// The menu's entry and the running windows go together: their class is the entry's
+// StartupWMClass, the desktop file name is the entry's, and every window carries the icon.
+void StartupTest::windowsGoWithTheDesktopEntry() {
+    QFile entry(QStringLiteral(CICLOIDE_DESKTOP_ENTRY));
+    QVERIFY(entry.open(QIODevice::ReadOnly | QIODevice::Text));
+    QString startupWmClass;
+    for (const QString& line : QString::fromUtf8(entry.readAll()).split('\n')) {
+        if (line.startsWith(QStringLiteral("StartupWMClass=")))
+            startupWmClass = line.section('=', 1);
+    }
+    const Row row = startUp({"LANG=it_IT.UTF-8"}, QStringLiteral("2"));
+    QVERIFY2(!row.report.isEmpty(), row.errors.constData());
+    QCOMPARE(row.report["window class"], startupWmClass);
+    QCOMPARE(row.report["desktop file"] + QStringLiteral(".desktop"), QFileInfo(entry).fileName());
+    QVERIFY2(row.report["icon sizes"].split(' ').contains(QStringLiteral("16x16")),
+             qPrintable(row.report["icon sizes"]));
 }
 
 int main(int argc, char* argv[]) {
