@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -55,10 +56,11 @@ void keepTheStyleLight() {
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
-QIcon programIcon() {
+// The program's icon at the sizes given, drawn from its picture.
+QIcon programIcon(std::initializer_list<int> sizes) {
     QSvgRenderer renderer(QStringLiteral(":/icons/org.example.cicloide.svg"));
     QIcon icon;
-    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (const int size : sizes) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -68,6 +70,30 @@ QIcon programIcon() {
     }
     return icon;
 }
+
+// The icon at the sizes of title bars and menus at once, and at every size once the first
+// window has been painted: drawing the large ones takes longer than showing Form1 would.
+class ProgramIcon : public QObject {
+public:
+    explicit ProgramIcon(QApplication& app) : QObject(&app) {
+        QApplication::setWindowIcon(programIcon({16, 22, 24, 32, 48, 64}));
+        app.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            QCoreApplication::instance()->removeEventFilter(this);
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    QApplication::setWindowIcon(programIcon({16, 22, 24, 32, 48, 64, 128, 256}));
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 }  // namespace
 
@@ -118,7 +144,7 @@ void ConfigureApplication(QApplication& app) {
     QApplication::setApplicationName(QString::fromLatin1(forms::kApplicationTitle));
     QApplication::setApplicationVersion(QStringLiteral(CICLOIDE_VERSION));
     QApplication::setDesktopFileName(QString::fromLatin1(kDesktopFileName));
-    QApplication::setWindowIcon(programIcon());
+    new ProgramIcon(app);
     keepTheStyleLight();
     QApplication::setPalette(DesignedPalette());
     QApplication::setFont(forms::DefaultFont());
