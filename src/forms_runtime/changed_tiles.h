@@ -15,9 +15,10 @@ class ChangedTiles {
 public:
     // Each row of tiles is a band of the region, with a rectangle for every run of tiles, which
     // the window system copies one by one: larger tiles copy more pixels, smaller ones more
-    // rectangles.
+    // rectangles. Taller than wide, they halve the bands across a figure's steep sides, where
+    // the tiles of consecutive rows are changed anyway; measured best at 32 x 64.
     static constexpr int kTileWidth = 32;
-    static constexpr int kTileHeight = 32;
+    static constexpr int kTileHeight = 64;
 
     // No tile changed, for a picture of that size in pixels.
     void Reset(QSize pictureSize);

@@ -177,7 +177,9 @@ void ChangedRegionTest::drawingOverItselfChangesNothing() {
     draw(s, Action::Axes);
     ellipse(s, 30);
     const QRegion region = s.TakeChangedRegion();
-    QVERIFY2(share(region, QSize(640, 480)) <= 0.03,
+    // Four crossings, each within a square of two tiles by two.
+    constexpr double tile = forms::ChangedTiles::kTileWidth * forms::ChangedTiles::kTileHeight;
+    QVERIFY2(share(region, QSize(640, 480)) <= 4 * 4 * tile / (640 * 480),
              qPrintable(QString::number(share(region, QSize(640, 480)))));
     ellipse(s, 30);
     QVERIFY(s.TakeChangedRegion().isEmpty());
@@ -187,18 +189,20 @@ void ChangedRegionTest::drawingOverItselfChangesNothing() {
 }
 
 void ChangedRegionTest::tilesClipToThePicture() {
+    constexpr int w = forms::ChangedTiles::kTileWidth, h = forms::ChangedTiles::kTileHeight;
+    // Three columns of tiles, the last 6 pixels wide; two rows, the last 8 pixels high.
     forms::ChangedTiles tiles;
-    tiles.Reset(QSize(70, 40));
-    tiles.Add(-10, -10, 0, 100);
-    tiles.Add(70, 0, 90, 40);
+    tiles.Reset(QSize(2 * w + 6, h + 8));
+    tiles.Add(-10, -10, 0, 1000);
+    tiles.Add(2 * w + 6, 0, 1000, h);
     QVERIFY(tiles.IsEmpty());
-    tiles.Add(65, 35, 200, 200);
-    QCOMPARE(tiles.Region(), QRegion(64, 32, 6, 8));
+    tiles.Add(2 * w + 1, h + 3, 1000, 1000);
+    QCOMPARE(tiles.Region(), QRegion(2 * w, h, 6, 8));
     tiles.Add(0, 0, 1, 1);
-    QCOMPARE(tiles.Region(), QRegion(64, 32, 6, 8) + QRegion(0, 0, 32, 32));
-    QCOMPARE(tiles.Runs(33), (std::vector<std::pair<int, int>>{{64, 70}}));
-    QCOMPARE(tiles.Runs(5), (std::vector<std::pair<int, int>>{{0, 32}}));
-    QVERIFY(tiles.Runs(40).empty());
+    QCOMPARE(tiles.Region(), QRegion(2 * w, h, 6, 8) + QRegion(0, 0, w, h));
+    QCOMPARE(tiles.Runs(h + 1), (std::vector<std::pair<int, int>>{{2 * w, 2 * w + 6}}));
+    QCOMPARE(tiles.Runs(5), (std::vector<std::pair<int, int>>{{0, w}}));
+    QVERIFY(tiles.Runs(h + 8).empty());
 }
 
 void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
