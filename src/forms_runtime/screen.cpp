@@ -4,7 +4,10 @@
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "controls.h"
 #include "runtime.h"
@@ -46,7 +49,56 @@ private:
     bool pending_ = false;
 };
 
+// Fits the screen to the display before it is first shown and whenever its window, its frame or
+// its display changes.
+class DisplayFitWatcher final : public QObject {
+public:
+    explicit DisplayFitWatcher(Screen& screen) : QObject(&screen), screen_(screen) {
+        screen.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &screen_) {
+            switch (event->type()) {
+                case QEvent::Polish:
+                case QEvent::Show:
+                case QEvent::Move:
+                case QEvent::Resize:
+                case QEvent::ScreenChangeInternal:
+                    screen_.FitToDisplay();
+                    break;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+
+private:
+    Screen& screen_;
+};
+
+// The frame a window manager put around a screen last, for the screens not yet mapped.
+std::optional<QMargins>& knownFrame() {
+    static std::optional<QMargins> frame;
+    return frame;
+}
+
+// Before any window has been mapped: a title bar and thin borders, in device pixels.
+constexpr QMargins kFrameGuess{4, 32, 4, 4};
+
 }  // namespace
+
+double FitZoom(QSize designedClient, QSize available, QMargins frame) {
+    if (designedClient.isEmpty()) return 1.0;
+    const double width = available.width() - frame.left() - frame.right();
+    const double height = available.height() - frame.top() - frame.bottom();
+    const double zoom =
+        std::min({1.0, width / designedClient.width(), height / designedClient.height()});
+    // A display too small for anything keeps a visible screen, however tiny.
+    return std::max(zoom, 0.05);
+}
 
 Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
                bool hasSurface)
@@ -56,9 +108,15 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
     setObjectName(name);
     setWindowTitle(name);
     setFont(DefaultFont());
+    // The focus shows from the moment the screen opens, not only once Tab has been used.
+    setAttribute(Qt::WA_KeyboardFocusChange);
     designed_ = QSize(Twips(designedWidthTwips), Twips(designedHeightTwips));
     resize(designed_);
+    new DisplayFitWatcher(*this);
     if (hasSurface) {
+        drawing_ = new DrawingPicture(this);
+        drawing_->setObjectName(QStringLiteral("Drawing"));
+        drawing_->setGeometry(rect());
         surface_ = std::make_unique<WindowSurface>(*this);
         surface_->SetBackground(palette().color(QPalette::Window));
         surface_->Resize(designed_, devicePixelRatioF());
@@ -102,6 +160,104 @@ void Screen::paintEvent(QPaintEvent* event) {
 void Screen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (surface_) surface_->Resize(size(), devicePixelRatioF());
+    if (drawing_ != nullptr) drawing_->setGeometry(rect());
+}
+
+void Screen::DescribeDrawing(const QString& description) {
+    if (drawing_ != nullptr) drawing_->SetDescription(description);
+}
+
+void Screen::rememberPlace(QWidget* control, QRect twips) {
+    for (auto& [placed, rect] : places_) {
+        if (placed == control) {
+            rect = twips;
+            return;
+        }
+    }
+    places_.emplace_back(control, twips);
+    if (zoom_ != 1.0) applyZoom(zoom_);
+}
+
+QMargins Screen::frameMargins() const {
+    QWindow* window = windowHandle();
+    if (window != nullptr && window->isExposed()) {
+        knownFrame() = window->frameMargins();
+        return *knownFrame();
+    }
+    if (knownFrame()) return *knownFrame();
+    const double dpr = devicePixelRatioF();
+    return {static_cast<int>(std::ceil(kFrameGuess.left() / dpr)),
+            static_cast<int>(std::ceil(kFrameGuess.top() / dpr)),
+            static_cast<int>(std::ceil(kFrameGuess.right() / dpr)),
+            static_cast<int>(std::ceil(kFrameGuess.bottom() / dpr))};
+}
+
+void Screen::FitToDisplay() {
+    QScreen* display = screen();
+    if (display == nullptr) return;
+    const double zoom = FitZoom(designed_, display->availableGeometry().size(), frameMargins());
+    if (zoom == zoom_) return;
+    applyZoom(zoom);
+    if (state_ == State::Normal) {
+        const QSize client = zoom == 1.0
+                                 ? designed_
+                                 : QSize(static_cast<int>(std::floor(designed_.width() * zoom)),
+                                         static_cast<int>(std::floor(designed_.height() * zoom)));
+        resize(client);
+        // A window grown back may reach past the display's edge: it is moved inside.
+        if (isVisible()) {
+            const QRect available = display->availableGeometry();
+            const QRect frame = frameGeometry();
+            const int x =
+                std::clamp(frame.x(), available.left(),
+                           std::max(available.left(), available.right() + 1 - frame.width()));
+            const int y =
+                std::clamp(frame.y(), available.top(),
+                           std::max(available.top(), available.bottom() + 1 - frame.height()));
+            if (x != frame.x() || y != frame.y()) move(x, y);
+        }
+    }
+}
+
+void Screen::applyZoom(double zoom) {
+    if (!fontsNoted_) {
+        designedFonts_.emplace_back(this, font());
+        for (QWidget* child : findChildren<QWidget*>()) {
+            if (child->testAttribute(Qt::WA_SetFont))
+                designedFonts_.emplace_back(child, child->font());
+        }
+        fontsNoted_ = true;
+    }
+    zoom_ = zoom;
+    for (const auto& [control, designedFont] : designedFonts_) {
+        if (!control) continue;
+        QFont scaled = designedFont;
+        if (zoom != 1.0) {
+            if (designedFont.pointSizeF() > 0) {
+                scaled.setPointSizeF(designedFont.pointSizeF() * zoom);
+            } else if (designedFont.pixelSize() > 0) {
+                scaled.setPixelSize(
+                    std::max(1, static_cast<int>(std::lround(designedFont.pixelSize() * zoom))));
+            }
+        }
+        control->setFont(scaled);
+    }
+    // Each edge is scaled on its own, so that controls that touch in the design touch still.
+    const double pixels = dpi_ / 1440.0 * zoom;
+    const auto edge = [pixels](int twips) { return static_cast<int>(std::lround(twips * pixels)); };
+    for (const auto& [control, twips] : places_) {
+        if (!control) continue;
+        if (zoom == 1.0) {
+            control->setGeometry(TwipsRect(twips.x(), twips.y(), twips.width(), twips.height()));
+            continue;
+        }
+        const int left = edge(twips.x());
+        const int top = edge(twips.y());
+        control->setGeometry(left, top, edge(twips.x() + twips.width()) - left,
+                             edge(twips.y() + twips.height()) - top);
+    }
+    for (DocumentContainer* container : findChildren<DocumentContainer*>())
+        container->SetZoom(zoom);
 }
 
 void Screen::closeEvent(QCloseEvent* event) {
