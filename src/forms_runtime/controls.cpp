@@ -63,6 +63,14 @@ void CommandButton::SetPresentation(Presentation presentation) {
         QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
 }
 
+bool CommandButton::CaptionFits() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QRect needed = fontMetrics().boundingRect(area, kTextFlags, text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
 void CommandButton::keyPressEvent(QKeyEvent* event) {
     if (!isEnter(*event)) {
         QPushButton::keyPressEvent(event);
@@ -113,6 +121,12 @@ void Label::SetForeColor(const QColor& colour) {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
+}
+
+bool Label::CaptionFits() const {
+    const QRect area = contentsRect();
+    const QRect needed = fontMetrics().boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
 }
 
 void Label::resizeEvent(QResizeEvent* event) {

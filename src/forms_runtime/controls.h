@@ -36,6 +36,9 @@ public:
     void SetPresentation(Presentation presentation);
     Presentation GetPresentation() const { return presentation_; }
 
+    // True when the caption, wrapped as it is shown, lies within the button.
+    bool CaptionFits() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,6 +54,9 @@ class Label : public QLabel {
 public:
     explicit Label(const QString& caption, QWidget* parent = nullptr);
     void SetForeColor(const QColor& colour);
+
+    // True when the caption, wrapped as it is shown, lies within the label.
+    bool CaptionFits() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

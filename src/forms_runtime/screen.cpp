@@ -219,29 +219,43 @@ void Screen::FitToDisplay() {
     }
 }
 
+namespace {
+
+QFont scaledFont(const QFont& designed, double zoom) {
+    QFont scaled = designed;
+    if (designed.pointSizeF() > 0) {
+        scaled.setPointSizeF(designed.pointSizeF() * zoom);
+    } else if (designed.pixelSize() > 0) {
+        scaled.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(designed.pixelSize() * zoom))));
+    }
+    return scaled;
+}
+
+bool captionFits(const QWidget& control) {
+    if (const auto* label = qobject_cast<const Label*>(&control)) return label->CaptionFits();
+    if (const auto* button = qobject_cast<const CommandButton*>(&control)) {
+        return button->CaptionFits();
+    }
+    return true;
+}
+
+}  // namespace
+
 void Screen::applyZoom(double zoom) {
     if (!fontsNoted_) {
         designedFonts_.emplace_back(this, font());
         for (QWidget* child : findChildren<QWidget*>()) {
-            if (child->testAttribute(Qt::WA_SetFont))
+            const bool ownFont = child->testAttribute(Qt::WA_SetFont);
+            if (ownFont) {
                 designedFonts_.emplace_back(child, child->font());
+            } else if (qobject_cast<Label*>(child) || qobject_cast<CommandButton*>(child)) {
+                designedFonts_.emplace_back(child, std::nullopt);
+            }
         }
         fontsNoted_ = true;
     }
     zoom_ = zoom;
-    for (const auto& [control, designedFont] : designedFonts_) {
-        if (!control) continue;
-        QFont scaled = designedFont;
-        if (zoom != 1.0) {
-            if (designedFont.pointSizeF() > 0) {
-                scaled.setPointSizeF(designedFont.pointSizeF() * zoom);
-            } else if (designedFont.pixelSize() > 0) {
-                scaled.setPixelSize(
-                    std::max(1, static_cast<int>(std::lround(designedFont.pixelSize() * zoom))));
-            }
-        }
-        control->setFont(scaled);
-    }
     // Each edge is scaled on its own, so that controls that touch in the design touch still.
     const double pixels = dpi_ / 1440.0 * zoom;
     const auto edge = [pixels](int twips) { return static_cast<int>(std::lround(twips * pixels)); };
@@ -255,6 +269,28 @@ void Screen::applyZoom(double zoom) {
         const int top = edge(twips.y());
         control->setGeometry(left, top, edge(twips.x() + twips.width()) - left,
                              edge(twips.y() + twips.height()) - top);
+    }
+    // The screen's own font first: the controls without a font of their own take it.
+    for (const auto& [control, designedFont] : designedFonts_) {
+        if (!control) continue;
+        if (!designedFont) {
+            control->setFont(QFont());  // back to the screen's
+            continue;
+        }
+        control->setFont(zoom == 1.0 ? *designedFont : scaledFont(*designedFont, zoom));
+    }
+    // Text does not shrink quite in step with its box: a caption that would wrap onto more
+    // lines than its box holds is set a little smaller still.
+    if (zoom != 1.0) {
+        for (const auto& [control, designedFont] : designedFonts_) {
+            if (!control || control == this) continue;
+            QFont font = control->font();
+            for (int step = 0; step < 20 && !captionFits(*control) && font.pointSizeF() > 1;
+                 ++step) {
+                font.setPointSizeF(font.pointSizeF() * 0.95);
+                control->setFont(font);
+            }
+        }
     }
     for (DocumentContainer* container : findChildren<DocumentContainer*>())
         container->SetZoom(zoom);

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -95,10 +96,11 @@ private:
     QWidget* first_ = nullptr;
     DrawingPicture* drawing_ = nullptr;
 
-    // What fitting to the display scales: the designed places in twips, and the fonts set on
-    // the screen and its controls as designed (noted when the screen is first scaled).
+    // What fitting to the display scales: the designed places in twips, and the fonts of the
+    // screen and its controls as designed, noted when the screen is first scaled (no font: the
+    // control takes the screen's).
     std::vector<std::pair<QPointer<QWidget>, QRect>> places_;
-    std::vector<std::pair<QPointer<QWidget>, QFont>> designedFonts_;
+    std::vector<std::pair<QPointer<QWidget>, std::optional<QFont>>> designedFonts_;
     bool fontsNoted_ = false;
     double zoom_ = 1.0;
 };
