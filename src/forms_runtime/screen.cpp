@@ -59,24 +59,31 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == &screen_) {
-            switch (event->type()) {
-                case QEvent::Polish:
-                case QEvent::Show:
-                case QEvent::Move:
-                case QEvent::Resize:
-                case QEvent::ScreenChangeInternal:
-                    screen_.FitToDisplay();
-                    break;
-                default:
-                    break;
-            }
+        switch (event->type()) {
+            case QEvent::Show:
+                // The window's frame is known once the window is exposed.
+                if (screen_.windowHandle() != nullptr && screen_.windowHandle() != window_) {
+                    window_ = screen_.windowHandle();
+                    window_->installEventFilter(this);
+                }
+                screen_.FitToDisplay();
+                break;
+            case QEvent::Polish:
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::ScreenChangeInternal:
+            case QEvent::Expose:
+                if (watched == &screen_ || watched == window_) screen_.FitToDisplay();
+                break;
+            default:
+                break;
         }
         return false;
     }
 
 private:
     Screen& screen_;
+    QPointer<QWindow> window_;
 };
 
 // The frame a window manager put around a screen last, for the screens not yet mapped.
