@@ -113,6 +113,7 @@ void CommandButton::paintEvent(QPaintEvent*) {
 }
 
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+    setAccessibleName(caption.simplified());
     setWordWrap(true);
     align();
 }

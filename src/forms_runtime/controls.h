@@ -48,7 +48,8 @@ private:
     Presentation presentation_ = Presentation::Command;
 };
 
-// A label; a caption wider than the label wraps at word boundaries onto centred lines.
+// A label; a caption wider than the label wraps at word boundaries onto centred lines. A screen
+// reader hears the caption without its padding blanks.
 class Label : public QLabel {
     Q_OBJECT
 public:
