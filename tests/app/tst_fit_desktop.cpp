@@ -113,6 +113,11 @@ void FitDesktopTest::initTestCase() {
     Runtime::SetMessageHandler([](const QString&) {});
     shell = std::make_unique<Shell>();
     shell->Start();
+    // What is checked here is the window manager's frame and maximising: without one the test
+    // would only measure the bare X server.
+    QVERIFY(QTest::qWaitForWindowExposed(&shell->form1()));
+    QTRY_VERIFY2(shell->form1().windowHandle()->frameMargins().top() > 0,
+                 "a window manager frames the windows");
     qInfo("display %dx%d logical pixels, scale %g",
           QGuiApplication::primaryScreen()->size().width(),
           QGuiApplication::primaryScreen()->size().height(),

@@ -65,13 +65,9 @@ private:
     std::unique_ptr<ControlsScreen> screen;
 };
 
-void AccessibilityTest::init() {
-    screen = std::make_unique<ControlsScreen>();
-}
+void AccessibilityTest::init() { screen = std::make_unique<ControlsScreen>(); }
 
-void AccessibilityTest::cleanup() {
-    screen.reset();
-}
+void AccessibilityTest::cleanup() { screen.reset(); }
 
 void AccessibilityTest::buttonsAreNamedWithoutPaddingBlanks() {
     QAccessibleInterface* avanti = QAccessible::queryAccessibleInterface(screen->avanti);
