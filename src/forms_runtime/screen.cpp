@@ -292,9 +292,9 @@ void Screen::applyZoom(double zoom) {
         for (const auto& [control, designedFont] : designedFonts_) {
             if (!control || control == this) continue;
             QFont font = control->font();
-            for (int step = 0; step < 20 && !captionFits(*control) && font.pointSizeF() > 1;
+            for (int step = 0; step < 50 && !captionFits(*control) && font.pointSizeF() > 1;
                  ++step) {
-                font.setPointSizeF(font.pointSizeF() * 0.95);
+                font.setPointSizeF(font.pointSizeF() * 0.98);
                 control->setFont(font);
             }
         }
