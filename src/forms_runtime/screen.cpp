@@ -175,17 +175,12 @@ void Screen::DescribeDrawing(const QString& description) {
 }
 
 void Screen::rememberPlace(QWidget* control, QRect twips) {
-    for (auto& [placed, rect] : places_) {
-        if (placed == control) {
-            rect = twips;
-            return;
-        }
-    }
+    // A control placed again takes its later place: the places are applied in order.
     places_.emplace_back(control, twips);
     if (zoom_ != 1.0) applyZoom(zoom_);
 }
 
-QMargins Screen::frameMargins() const {
+QMargins Screen::windowFrame() const {
     QWindow* window = windowHandle();
     if (window != nullptr && window->isExposed()) {
         knownFrame() = window->frameMargins();
@@ -202,7 +197,7 @@ QMargins Screen::frameMargins() const {
 void Screen::FitToDisplay() {
     QScreen* display = screen();
     if (display == nullptr) return;
-    const double zoom = FitZoom(designed_, display->availableGeometry().size(), frameMargins());
+    const double zoom = FitZoom(designed_, display->availableGeometry().size(), windowFrame());
     if (zoom == zoom_) return;
     applyZoom(zoom);
     if (state_ == State::Normal) {

@@ -86,7 +86,9 @@ protected:
 private:
     void rememberPlace(QWidget* control, QRect twips);
     void applyZoom(double zoom);
-    QMargins frameMargins() const;
+    // The window manager's frame around the client area: the real one once the window is
+    // mapped, before that the last one seen on any screen, or a typical one.
+    QMargins windowFrame() const;
 
     QString name_;
     QSize designed_;
