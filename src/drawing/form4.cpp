@@ -49,10 +49,9 @@ void Form4::Form_Activate() {
 }
 
 void Form4::describeDrawing() {
-    const QString circles = QStringLiteral("Circonferenze base in nero");
-    DescribeDrawing(figures_.isEmpty()
-                        ? circles + QStringLiteral(", nessuna curva")
-                        : circles + QStringLiteral(". ") + figures_.join(QStringLiteral(". ")));
+    DescribeDrawing(figures_.isEmpty() ? QStringLiteral("Nessuna curva disegnata")
+                                       : QStringLiteral("Circonferenze base in nero. ") +
+                                             figures_.join(QStringLiteral(". ")));
 }
 
 void Form4::Command1_Click() { forms::ShowScreen(showForm3_); }
@@ -60,7 +59,7 @@ void Form4::Command1_Click() { forms::ShowScreen(showForm3_); }
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
     figures_.clear();
-    DescribeDrawing(QStringLiteral("Disegno cancellato"));
+    describeDrawing();
     forms::ShowScreen(showForm3_);
 }
 
