@@ -19,9 +19,10 @@ namespace {
 
 // The three screens with the default parameters, the drawing screen's client area at a size.
 struct Screens {
-    Form2 form2{forms::ScreenHandle()};
-    Form3 form3{forms::ScreenHandle()};
-    Form4 form4{form2, form3, forms::ScreenHandle()};
+    forms::Runtime runtime;
+    Form2 form2{runtime, forms::ScreenHandle()};
+    Form3 form3{runtime, forms::ScreenHandle()};
+    Form4 form4{runtime, form2, form3, forms::ScreenHandle()};
 
     explicit Screens(QSize clientArea) {
         form2.Incr = static_cast<double>(clientArea.height()) / clientArea.width();

@@ -16,8 +16,9 @@ QString colourName(int index) {
 
 }  // namespace
 
-Form4::Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3)
-    : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Maximised, true),
+Form4::Form4(forms::Runtime& runtime, Form2& form2, Form3& form3, forms::ScreenHandle showForm3)
+    : forms::Screen(runtime, QStringLiteral("Form4"), 10605, 6780, State::Maximised,
+                    Drawing::Surface),
       // The screen, and so its surface, is built before the figure that draws on it.
       Cycloid(DrawingSurface(),
               Sources{form2.Incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor}),
@@ -54,13 +55,13 @@ void Form4::describeDrawing() {
                                              figures_.join(QStringLiteral(". ")));
 }
 
-void Form4::Command1_Click() { forms::ShowScreen(showForm3_); }
+void Form4::Command1_Click() { ShowScreen(showForm3_); }
 
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
     figures_.clear();
     describeDrawing();
-    forms::ShowScreen(showForm3_);
+    ShowScreen(showForm3_);
 }
 
-void Form4::Command3_Click() { forms::EndProgram(); }
+void Form4::Command3_Click() { EndProgram(); }

@@ -14,7 +14,7 @@
 class Form4 : public forms::Screen, public Cycloid {
     Q_OBJECT
 public:
-    Form4(Form2& form2, Form3& form3, forms::ScreenHandle showForm3);
+    Form4(forms::Runtime& runtime, Form2& form2, Form3& form3, forms::ScreenHandle showForm3);
 
     forms::CommandButton* Command1;  // RIPRENDI
     forms::CommandButton* Command2;  // Cancella e riprendi

@@ -107,9 +107,9 @@ double FitZoom(QSize designedClient, QSize available, QMargins frame) {
     return std::max(zoom, 0.05);
 }
 
-Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
-               bool hasSurface)
-    : QWidget(nullptr), name_(name), state_(state) {
+Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
+               int designedHeightTwips, State state, Drawing drawing)
+    : QWidget(nullptr), runtime_(runtime), name_(name), state_(state) {
     QScreen* display = QGuiApplication::primaryScreen();
     dpi_ = display != nullptr ? display->logicalDotsPerInchX() : 96.0;
     setObjectName(name);
@@ -120,7 +120,7 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
     designed_ = QSize(Twips(designedWidthTwips), Twips(designedHeightTwips));
     resize(designed_);
     new DisplayFitWatcher(*this);
-    if (hasSurface) {
+    if (drawing == Drawing::Surface) {
         drawing_ = new DrawingPicture(this);
         drawing_->setObjectName(QStringLiteral("Drawing"));
         drawing_->setGeometry(rect());
@@ -129,10 +129,10 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
         surface_->Resize(designed_, devicePixelRatioF());
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    Runtime::Register(*this);
+    runtime_.Register(*this);
 }
 
-Screen::~Screen() { Runtime::Unregister(*this); }
+Screen::~Screen() { runtime_.Unregister(*this); }
 
 int Screen::Twips(int twips) const { return static_cast<int>(std::lround(twips * dpi_ / 1440.0)); }
 
@@ -198,9 +198,12 @@ void Screen::FitToDisplay() {
     QScreen* display = screen();
     if (display == nullptr) return;
     const double zoom = FitZoom(designed_, display->availableGeometry().size(), windowFrame());
-    if (zoom == zoom_) return;
-    applyZoom(zoom);
-    if (state_ == State::Normal) {
+    const bool changed = zoom != zoom_;
+    if (changed) applyZoom(zoom);
+    if (state_ != State::Normal) return;
+    // A normal window takes its fitted size when the zoom changes, and when it is found at its
+    // designed size on a display it does not fit (as when it comes back after being closed).
+    if (changed || (zoom < 1.0 && size() == designed_)) {
         const QSize client = zoom == 1.0
                                  ? designed_
                                  : QSize(static_cast<int>(std::floor(designed_.width() * zoom)),
@@ -302,7 +305,7 @@ void Screen::closeEvent(QCloseEvent* event) {
     // Closing through the window frame hides the screen; it keeps everything, and a later
     // ShowScreen brings it back as it was. The program ends when no screen is left open.
     event->accept();
-    Runtime::Closed(*this);
+    runtime_.Closed(*this);
 }
 
 }  // namespace forms

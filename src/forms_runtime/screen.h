@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime.h"
 #include "surface.h"
 
 namespace forms {
@@ -33,8 +34,10 @@ class Screen : public QWidget {
 public:
     enum class State { Normal, Maximised };
 
-    Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
-           bool hasSurface);
+    enum class Drawing { None, Surface };
+
+    Screen(Runtime& runtime, const QString& name, int designedWidthTwips, int designedHeightTwips,
+           State state, Drawing drawing);
     ~Screen() override;
 
     // Runs each time the screen becomes the program's active screen.
@@ -64,7 +67,7 @@ public:
     // The drawing as a screen reader knows it, on a screen with a surface: the description says
     // in words what is drawn, and a new one is announced without moving the focus.
     void DescribeDrawing(const QString& description);
-    DrawingPicture* Drawing() const { return drawing_; }
+    DrawingPicture* AccessibleDrawing() const { return drawing_; }
 
     // The scale the screen is shown at: 1 when its designed size fits the display, less when it
     // is scaled down to fit.
@@ -78,7 +81,14 @@ public:
     void SetTabOrder(std::initializer_list<QWidget*> controls);
     QWidget* FirstInTabOrder() const { return first_; }
 
+    Runtime& RuntimeOf() const { return runtime_; }
+
 protected:
+    // What the screens' handlers call: the runtime's operations, as this screen's.
+    void ShowScreen(const ScreenHandle& screen) { runtime_.ShowScreen(screen); }
+    void ShowMessage(const QString& text) { runtime_.ShowMessage(text, this); }
+    void EndProgram() { runtime_.EndProgram(); }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -90,6 +100,7 @@ private:
     // mapped, before that the last one seen on any screen, or a typical one.
     QMargins windowFrame() const;
 
+    Runtime& runtime_;
     QString name_;
     QSize designed_;
     State state_;

@@ -14,8 +14,6 @@
 #include "drawing/form4.h"
 #include "parameters/form3.h"
 
-using forms::Runtime;
-
 namespace {
 
 QRect globalRect(const QWidget& w) { return {w.mapToGlobal(QPoint(0, 0)), w.size()}; }
@@ -103,15 +101,15 @@ private slots:
     void cleanupTestCase();
 
 private:
+    std::unique_ptr<forms::Runtime> runtime;
     std::unique_ptr<Shell> shell;
 };
 
 void FitDesktopTest::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
              "runs under a real X server with a window manager");
-    Runtime::SetEndProgramHandler([]() {});
-    Runtime::SetMessageHandler([](const QString&) {});
-    shell = std::make_unique<Shell>();
+    runtime = std::make_unique<forms::Runtime>(forms::RuntimeHooks{[](const QString&) {}, [] {}});
+    shell = std::make_unique<Shell>(*runtime);
     shell->Start();
     // What is checked here is the window manager's frame and maximising: without one the test
     // would only measure the bare X server.
@@ -154,7 +152,7 @@ void FitDesktopTest::everyScreenLiesOnTheDisplay() {
             break;
     }
     QVERIFY(shown != nullptr);
-    QCOMPARE(Runtime::ActiveScreen(), shown);
+    QCOMPARE(runtime->ActiveScreen(), shown);
     QVERIFY(QTest::qWaitForWindowExposed(shown));
     QTRY_COMPARE(QGuiApplication::focusWindow(), shown->windowHandle());
     QTRY_VERIFY2(faults(*shown).isEmpty(), qPrintable(faults(*shown)));
@@ -171,7 +169,10 @@ void FitDesktopTest::everyScreenLiesOnTheDisplay() {
     if (shown->HasSurface()) QCOMPARE(shown->DrawingSurface().LogicalSize(), shown->size());
 }
 
-void FitDesktopTest::cleanupTestCase() { shell.reset(); }
+void FitDesktopTest::cleanupTestCase() {
+    shell.reset();
+    runtime.reset();
+}
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);

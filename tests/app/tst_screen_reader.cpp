@@ -14,8 +14,6 @@
 #include "drawing/form4.h"
 #include "parameters/form3.h"
 
-using forms::Runtime;
-
 namespace {
 
 QAccessibleInterface* accessible(QWidget* widget) {
@@ -23,7 +21,7 @@ QAccessibleInterface* accessible(QWidget* widget) {
 }
 
 QString description(forms::Screen& screen) {
-    return accessible(screen.Drawing())->text(QAccessible::Description);
+    return accessible(screen.AccessibleDrawing())->text(QAccessible::Description);
 }
 
 }  // namespace
@@ -46,22 +44,21 @@ private slots:
 private:
     // Goes from the intro screen to the drawing screen, as the buttons allow.
     void reachForm4();
+    std::unique_ptr<forms::Runtime> runtime;
     std::unique_ptr<Shell> shell;
     QLocale systemLocale;
 };
 
 void ScreenReaderTest::init() {
-    Runtime::SetEndProgramHandler([]() {});
-    Runtime::SetMessageHandler([](const QString&) {});
+    runtime = std::make_unique<forms::Runtime>(forms::RuntimeHooks{[](const QString&) {}, [] {}});
     QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    shell = std::make_unique<Shell>();
+    shell = std::make_unique<Shell>(*runtime);
     shell->Start();
 }
 
 void ScreenReaderTest::cleanup() {
     shell.reset();
-    Runtime::SetEndProgramHandler({});
-    Runtime::SetMessageHandler({});
+    runtime.reset();
     QLocale::setDefault(systemLocale);
 }
 

@@ -14,9 +14,12 @@ constexpr std::size_t kFigurePrimitives = 1 + 146 + 361;
 // The three screens, Form4 bringing back this Form3, with the default parameters entered and
 // the ratio 0.53.
 struct Screens {
-    Form2 form2{forms::ScreenHandle()};
-    Form3 form3{forms::ScreenHandle()};
-    Form4 form4{form2, form3, forms::ScreenHandle([this]() -> forms::Screen& { return form3; })};
+    int ended = 0;
+    forms::Runtime runtime{{{}, [this] { ++ended; }}};
+    Form2 form2{runtime, forms::ScreenHandle()};
+    Form3 form3{runtime, forms::ScreenHandle()};
+    Form4 form4{runtime, form2, form3,
+                forms::ScreenHandle([this]() -> forms::Screen& { return form3; })};
 
     Screens() {
         form2.Incr = 0.53;
@@ -30,11 +33,11 @@ struct Screens {
     // What the parameter screen's AVANTI does once the values are accepted.
     void avanti() {
         if (form3.Miocolor < 0 || form3.Miocolor > 6) form3.Miocolor = 0;
-        forms::ShowScreen(form4);
+        runtime.ShowScreen(form4);
     }
     // The user switching from the parameter screen to the drawing screen by the window system.
     void switchToForm4() {
-        forms::ShowScreen(form3);
+        runtime.ShowScreen(form3);
         const std::size_t before = form4.DrawingSurface().Recorded().size();
         form4.activateWindow();
         QTRY_VERIFY(form4.DrawingSurface().Recorded().size() > before);
@@ -55,7 +58,6 @@ int countPixels(const QImage& picture, const QColor& colour) {
 class TestForm4 : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
     void buttons_data();
     void buttons();
     void tabOrder();
@@ -67,11 +69,6 @@ private slots:
     void nothingDrawnWithoutUsableParameters();
     void esciEndsTheProgram();
 };
-
-void TestForm4::cleanup() {
-    forms::Runtime::SetMessageHandler({});
-    forms::Runtime::SetEndProgramHandler({});
-}
 
 void TestForm4::buttons_data() {
     QTest::addColumn<QString>("name");
@@ -107,7 +104,7 @@ void TestForm4::tabOrder() {
     // The three buttons over the drawing, which a screen reader knows as a picture of its own.
     QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 4);
     QCOMPARE(f.findChildren<forms::CommandButton*>(Qt::FindDirectChildrenOnly).size(), 3);
-    forms::ShowScreen(f);
+    s.runtime.ShowScreen(f);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTRY_COMPARE(QApplication::focusWidget(), f.Command3);
     // Tab goes ESCI, Cancella e riprendi, RIPRENDI and round again.
@@ -120,7 +117,7 @@ void TestForm4::tabOrder() {
 
 void TestForm4::drawsOnActivationAndErases() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     const auto& recorded = s.form4.DrawingSurface().Recorded();
     QCOMPARE(recorded.size(), kFigurePrimitives);
     QCOMPARE(s.form3.Miocolor, std::int16_t(1));
@@ -133,7 +130,7 @@ void TestForm4::drawsOnActivationAndErases() {
     QCOMPARE(QColor(drawn.pixel(axisX, 1)), QColor(Qt::black));
 
     s.form4.Command2->click();
-    QCOMPARE(forms::Runtime::ActiveScreen(), &s.form3);
+    QCOMPARE(s.runtime.ActiveScreen(), &s.form3);
     QCOMPARE(recorded.back().kind, forms::Primitive::Kind::Clear);
     const QImage erased = s.form4.DrawingSurface().Snapshot();
     QCOMPARE(countPixels(erased, forms::PaletteColour(1)), 0);
@@ -143,10 +140,10 @@ void TestForm4::drawsOnActivationAndErases() {
 
 void TestForm4::riprendiKeepsTheDrawing() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     const QImage first = s.form4.DrawingSurface().Snapshot();
     s.form4.Command1->click();
-    QCOMPARE(forms::Runtime::ActiveScreen(), &s.form3);
+    QCOMPARE(s.runtime.ActiveScreen(), &s.form3);
     QCOMPARE(s.form4.DrawingSurface().Snapshot(), first);
 
     // Unchanged values: the same dots on the same places, now green over the blue ones.
@@ -214,7 +211,7 @@ void TestForm4::nothingDrawnWithoutUsableParameters() {
     if (failedRead) s.form3.PM.reset();
     if (zeroR) s.form3.PM = 0.0;
     s.form3.Miocolor = 4;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QVERIFY(s.form4.DrawingSurface().Recorded().empty());
     QCOMPARE(s.form3.Miocolor, std::int16_t(4));
     QCOMPARE(countPixels(s.form4.DrawingSurface().Snapshot(), Qt::black), 0);
@@ -222,11 +219,9 @@ void TestForm4::nothingDrawnWithoutUsableParameters() {
 
 void TestForm4::esciEndsTheProgram() {
     Screens s;
-    forms::ShowScreen(s.form4);
-    int ended = 0;
-    forms::Runtime::SetEndProgramHandler([&] { ++ended; });
+    s.runtime.ShowScreen(s.form4);
     s.form4.Command3->click();
-    QCOMPARE(ended, 1);
+    QCOMPARE(s.ended, 1);
 }
 
 QTEST_MAIN(TestForm4)

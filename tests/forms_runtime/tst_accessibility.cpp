@@ -18,7 +18,9 @@ namespace {
 // A screen with a drawing, a document, a box and two buttons, the document first in the Tab order.
 class ControlsScreen : public forms::Screen {
 public:
-    ControlsScreen() : forms::Screen(QStringLiteral("Form1"), 9855, 6840, State::Normal, true) {
+    explicit ControlsScreen(forms::Runtime& runtime)
+        : forms::Screen(runtime, QStringLiteral("Form1"), 9855, 6840, State::Normal,
+                        Drawing::Surface) {
         document = Place(new forms::DocumentContainer(this), 360, 240, 6000, 2000);
         document->setAccessibleName(QStringLiteral("Documento di prova"));
         document->SetDocument([](QPainter&) {}, kText);
@@ -39,7 +41,7 @@ public:
 };
 
 bool shownAndFocused(ControlsScreen& s) {
-    forms::ShowScreen(s);
+    s.RuntimeOf().ShowScreen(s);
     if (!QTest::qWaitForWindowExposed(&s)) return false;
     QApplication::setActiveWindow(&s);
     return QTest::qWaitFor([&] { return s.document->hasFocus(); });
@@ -62,12 +64,19 @@ private slots:
     void focusIsShownFromTheStart();
 
 private:
+    std::unique_ptr<forms::Runtime> runtime;
     std::unique_ptr<ControlsScreen> screen;
 };
 
-void AccessibilityTest::init() { screen = std::make_unique<ControlsScreen>(); }
+void AccessibilityTest::init() {
+    runtime = std::make_unique<forms::Runtime>(forms::RuntimeHooks{[](const QString&) {}, [] {}});
+    screen = std::make_unique<ControlsScreen>(*runtime);
+}
 
-void AccessibilityTest::cleanup() { screen.reset(); }
+void AccessibilityTest::cleanup() {
+    screen.reset();
+    runtime.reset();
+}
 
 void AccessibilityTest::buttonsAreNamedWithoutPaddingBlanks() {
     QAccessibleInterface* avanti = QAccessible::queryAccessibleInterface(screen->avanti);
@@ -125,7 +134,7 @@ void AccessibilityTest::documentIsReadAsADocument() {
 
 void AccessibilityTest::drawingIsDescribedAndAnnouncedWithoutTakingTheFocus() {
     QVERIFY(shownAndFocused(*screen));
-    forms::DrawingPicture* drawing = screen->Drawing();
+    forms::DrawingPicture* drawing = screen->AccessibleDrawing();
     QVERIFY(drawing != nullptr);
     QAccessibleInterface* picture = QAccessible::queryAccessibleInterface(drawing);
     QVERIFY(picture != nullptr);
@@ -145,8 +154,9 @@ void AccessibilityTest::drawingIsDescribedAndAnnouncedWithoutTakingTheFocus() {
     QVERIFY(drawing->testAttribute(Qt::WA_TransparentForMouseEvents));
 
     // A screen without a surface has nothing to describe.
-    forms::Screen plain(QStringLiteral("Form3"), 3000, 2000, forms::Screen::State::Normal, false);
-    QVERIFY(plain.Drawing() == nullptr);
+    forms::Screen plain(*runtime, QStringLiteral("Form3"), 3000, 2000, forms::Screen::State::Normal,
+                        forms::Screen::Drawing::None);
+    QVERIFY(plain.AccessibleDrawing() == nullptr);
     plain.DescribeDrawing(QStringLiteral("niente"));
 }
 

@@ -15,8 +15,9 @@ namespace {
 // A screen laid out like the parameter screen, designed width x height twips.
 class BigScreen : public forms::Screen {
 public:
-    BigScreen(int width, int height, State state, bool surface = false)
-        : forms::Screen(QStringLiteral("Form3"), width, height, state, surface) {
+    BigScreen(forms::Runtime& runtime, int width, int height, State state,
+              Drawing drawing = Drawing::None)
+        : forms::Screen(runtime, QStringLiteral("Form3"), width, height, state, drawing) {
         title = Place(new forms::Label(QStringLiteral("IMPOSTARE I VALORI DELLE COSTANTI"), this),
                       6720, 360, 6135, 375);
         title->setFont(forms::SansSerifFont(13.5, true));
@@ -86,8 +87,9 @@ void FitTest::zoom() {
 
 void FitTest::screenThatFitsIsAsDesigned() {
     // 6000 x 4000 twips, 400 x 267 pixels: fits any display the tests run on.
-    BigScreen s(6000, 4000, forms::Screen::State::Normal);
-    forms::ShowScreen(s);
+    forms::Runtime runtime;
+    BigScreen s(runtime, 6000, 4000, forms::Screen::State::Normal);
+    runtime.ShowScreen(s);
     QVERIFY(QTest::qWaitForWindowExposed(&s));
     QCOMPARE(s.DisplayZoom(), 1.0);
     QCOMPARE(s.size(), s.DesignedClientSize());
@@ -111,10 +113,11 @@ void FitTest::screenTooBigIsScaledDown() {
     // Twice the display in each direction.
     const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
     const int width = available.width() * 2 * 15, height = available.height() * 2 * 15;
-    BigScreen s(width, height,
+    forms::Runtime runtime;
+    BigScreen s(runtime, width, height,
                 maximised ? forms::Screen::State::Maximised : forms::Screen::State::Normal,
-                surface);
-    forms::ShowScreen(s);
+                surface ? forms::Screen::Drawing::Surface : forms::Screen::Drawing::None);
+    runtime.ShowScreen(s);
     QVERIFY(QTest::qWaitForWindowExposed(&s));
     const double zoom = forms::FitZoom(s.DesignedClientSize(), available.size(), frameOf(s));
     QVERIFY(zoom < 0.5);
@@ -129,6 +132,13 @@ void FitTest::screenTooBigIsScaledDown() {
     }
     if (!maximised) {
         QCOMPARE(s.width(), static_cast<int>(s.DesignedClientSize().width() * zoom));
+        // Closed through its frame and shown again, it comes back fitted.
+        s.close();
+        QTRY_VERIFY(!s.isVisible());
+        runtime.ShowScreen(s);
+        QVERIFY(QTest::qWaitForWindowExposed(&s));
+        QCOMPARE(s.width(), static_cast<int>(s.DesignedClientSize().width() * zoom));
+        QVERIFY(available.contains(s.frameGeometry()));
     }
     // Places and sizes shrink by the same factor.
     const QRect button = s.button->geometry();
@@ -148,7 +158,7 @@ void FitTest::screenTooBigIsScaledDown() {
     // The drawing is still made for the whole client area.
     if (surface) {
         QCOMPARE(s.DrawingSurface().LogicalSize(), s.size());
-        QCOMPARE(s.Drawing()->geometry(), s.rect());
+        QCOMPARE(s.AccessibleDrawing()->geometry(), s.rect());
     }
 }
 
