@@ -130,10 +130,13 @@ def announced_since(count, text):
     return any(text in new for _, new in announced[count:])
 
 
+# Listening before the program starts: the program asks the registry at start-up which events
+# anyone listens to.
+pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+pump()
 env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="it_IT.UTF-8",
            LC_ALL="it_IT.UTF-8")
 program = subprocess.Popen([sys.argv[1]], env=env)
-pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
 
 # Form1: the intro document, read as soon as the screen opens on it.
 form1 = wait_for("Form1 over AT-SPI", lambda: window("Form1"))
