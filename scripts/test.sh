@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds Cicloide with warnings as errors and runs every test, then builds it again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test once more.
-# Installs whatever is missing first.
+# Then builds the Debian package and checks it (scripts/package.sh). Installs whatever is missing
+# first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,3 +15,5 @@ for preset in ci asan; do
   echo "== $preset tests"
   ctest --preset "$preset" -j"$jobs"
 done
+echo "== package"
+bash scripts/package.sh

@@ -35,12 +35,13 @@ struct Screens {
         if (form3.Miocolor < 0 || form3.Miocolor > 6) form3.Miocolor = 0;
         runtime.ShowScreen(form4);
     }
-    // The user switching from the parameter screen to the drawing screen by the window system.
-    void switchToForm4() {
+    // The user switching from the parameter screen to the drawing screen by the window system;
+    // false if no drawing followed.
+    bool switchToForm4() {
         runtime.ShowScreen(form3);
         const std::size_t before = form4.DrawingSurface().Recorded().size();
         form4.activateWindow();
-        QTRY_VERIFY(form4.DrawingSurface().Recorded().size() > before);
+        return QTest::qWaitFor([&] { return form4.DrawingSurface().Recorded().size() > before; });
     }
     QColor lastCurveColour() const { return form4.DrawingSurface().Recorded().back().colour; }
 };
@@ -178,11 +179,11 @@ void TestForm4::coloursThroughWindowSwitches() {
     // blue.
     const int expected[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2};
     for (int colour : expected) {
-        s.switchToForm4();
+        QVERIFY(s.switchToForm4());
         QCOMPARE(int(s.form3.Miocolor), colour);
         QCOMPARE(s.lastCurveColour(), forms::PaletteColour(colour));
     }
-    for (int i = 0; i < 6; ++i) s.switchToForm4();
+    for (int i = 0; i < 6; ++i) QVERIFY(s.switchToForm4());
     QCOMPARE(int(s.form3.Miocolor), 8);
     // The next AVANTI brings it back to blue.
     s.form4.Command1->click();
