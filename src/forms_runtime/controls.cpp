@@ -59,8 +59,9 @@ void CommandButton::SetPresentation(Presentation presentation) {
     if (presentation_ == presentation) return;
     presentation_ = presentation;
     // The screen reader asks anew what the button is.
-    QAccessible::deleteAccessibleInterface(
-        QAccessible::uniqueId(QAccessible::queryAccessibleInterface(this)));
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(this)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    }
 }
 
 bool CommandButton::CaptionFits() const {
