@@ -26,7 +26,7 @@ rm -f "$target"/etc/apt/sources.list
 cp /etc/apt/sources.list.d/*.sources "$target"/etc/apt/sources.list.d/ 2>/dev/null || true
 [[ -f /etc/apt/sources.list ]] && cp /etc/apt/sources.list "$target"/etc/apt/
 cp /etc/resolv.conf "$target"/etc/resolv.conf
-for m in proc dev tmp/.X11-unix; do
+for m in proc dev dev/pts tmp/.X11-unix; do
   mkdir -p "$target/$m"
   mount --bind "/$m" "$target/$m"
   mounted+=("$target/$m")
