@@ -12,7 +12,14 @@ for row in "${rows[@]}"; do
   size=${row%@*}
   scale=${row#*@}
   echo "== $size at scale $scale"
-  if QT_SCALE_FACTOR=$scale bash "$with_desktop" -s "$size" "$test_binary"; then
+  # Status 125: the desktop itself did not come up (the wrapper says what it waited for); the
+  # row is tried on a new desktop, at most three times.
+  for _ in 1 2 3; do
+    QT_SCALE_FACTOR=$scale bash "$with_desktop" -s "$size" "$test_binary"
+    rc=$?
+    [[ $rc -eq 125 ]] || break
+  done
+  if [[ $rc -eq 0 ]]; then
     passed=$((passed + 1))
   else
     failed=$((failed + 1))
