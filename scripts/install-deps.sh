@@ -13,10 +13,10 @@ packages=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libx
 locales=(it_IT.UTF-8 en_US.UTF-8)
 if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl adwaita-qt6 locales
-    dpkg-dev file lintian desktop-file-utils appstream)
-  # The desktop's session bus (with-desktop.sh), and the desktop benchmark: xcb's DAMAGE and
-  # XTEST extensions, found through pkg-config, and gnuplot as its outside anchor.
-  packages+=(dbus-daemon pkg-config libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)
+    dpkg-dev file lintian desktop-file-utils appstream dbus-daemon at-spi2-core python3-pyatspi)
+  # The desktop benchmark: xcb's DAMAGE and XTEST extensions, found through pkg-config, and
+  # gnuplot as its outside anchor.
+  packages+=(pkg-config libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)
 else
   locales=()
 fi

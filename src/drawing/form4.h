@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include "calibration/form2.h"
 #include "drawing/cycloid.h"
 #include "forms_runtime/controls.h"
@@ -24,5 +26,9 @@ public:
     void Command3_Click();
 
 private:
+    // What the drawing shows since it was last erased, for the screen reader.
+    void describeDrawing();
+    QStringList figures_;
+    const std::int16_t& colour_;
     forms::ScreenHandle showForm3_;
 };

@@ -102,7 +102,9 @@ void TestForm4::tabOrder() {
     Form4& f = s.form4;
     QCOMPARE(f.windowTitle(), QStringLiteral("Form4"));
     QCOMPARE(f.WindowState(), forms::Screen::State::Maximised);
-    QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+    // The three buttons over the drawing, which a screen reader knows as a picture of its own.
+    QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 4);
+    QCOMPARE(f.findChildren<forms::CommandButton*>(Qt::FindDirectChildrenOnly).size(), 3);
     s.runtime.ShowScreen(f);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTRY_COMPARE(QApplication::focusWidget(), f.Command3);
