@@ -58,9 +58,15 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
     setFont(DefaultFont());
     designed_ = QSize(Twips(designedWidthTwips), Twips(designedHeightTwips));
     resize(designed_);
+    boundToDisplays();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, &Screen::boundToDisplays);
+        connect(app, &QGuiApplication::screenRemoved, this, &Screen::boundToDisplays);
+    }
     if (hasSurface) {
         surface_ = std::make_unique<WindowSurface>(*this);
         surface_->SetBackground(palette().color(QPalette::Window));
+        surface_->SetMaximumSize(maximumSize());
         surface_->Resize(designed_, devicePixelRatioF());
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -68,6 +74,21 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
 }
 
 Screen::~Screen() { Runtime::Unregister(*this); }
+
+QSize Screen::LargestDisplaySize() {
+    QSize largest;
+    for (const QScreen* display : QGuiApplication::screens()) {
+        largest = largest.expandedTo(display->geometry().size());
+    }
+    return largest.isEmpty() ? QSize(3840, 2160) : largest;
+}
+
+void Screen::boundToDisplays() {
+    // A window manager keeps the window within this size, and the retained picture never grows
+    // past it, however large a size is asked of the window.
+    setMaximumSize(LargestDisplaySize());
+    if (surface_) surface_->SetMaximumSize(maximumSize());
+}
 
 int Screen::Twips(int twips) const { return static_cast<int>(std::lround(twips * dpi_ / 1440.0)); }
 
@@ -95,8 +116,16 @@ void Screen::paintEvent(QPaintEvent* event) {
     const QImage& picture = surface_->Picture();
     const QRect area = event->rect();
     const qreal dpr = picture.devicePixelRatio();
-    const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr, area.height() * dpr);
-    p.drawImage(QRectF(area), picture, source);
+    // The picture covers the client area up to the largest display; beyond that, background.
+    const QRect kept = area & QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize());
+    if (!kept.isEmpty()) {
+        const QRectF source(kept.x() * dpr, kept.y() * dpr, kept.width() * dpr,
+                            kept.height() * dpr);
+        p.drawImage(QRectF(kept), picture, source);
+    }
+    for (const QRect& rest : QRegion(area).subtracted(kept)) {
+        p.fillRect(rest, surface_->Background());
+    }
 }
 
 void Screen::resizeEvent(QResizeEvent* event) {

@@ -28,6 +28,9 @@ public:
     State WindowState() const { return state_; }
     QSize DesignedClientSize() const { return designed_; }
 
+    // The size of the largest display: no screen grows larger.
+    static QSize LargestDisplaySize();
+
     bool HasSurface() const { return surface_ != nullptr; }
     RasterSurface& DrawingSurface() { return *surface_; }
     const RasterSurface& DrawingSurface() const { return *surface_; }
@@ -54,6 +57,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void boundToDisplays();
+
     QString name_;
     QSize designed_;
     State state_;

@@ -2,30 +2,28 @@
 #include <QtTest>
 #include <memory>
 
-#include "calibration/form2.h"
 #include "drawing/form4.h"
 #include "forms_runtime/palette.h"
-#include "parameters/form3.h"
 
 namespace {
 
 constexpr std::size_t kFigurePrimitives = 1 + 146 + 361;
 
-// The three screens, Form4 bringing back this Form3, with the default parameters entered and
+// Stands in for the parameter screen: it holds the values the drawing screen reads.
+class ParameterScreen : public forms::Screen {
+public:
+    ParameterScreen() : forms::Screen(QStringLiteral("Form3"), 3000, 2000, State::Normal, false) {}
+    std::optional<double> PQ = 30.0, PM = 2.0, AA = 45.0, AB = 45.0;
+    std::int16_t Miocolor = 0;
+};
+
+// The drawing screen, bringing back a parameter screen with the default parameters entered, and
 // the ratio 0.53.
 struct Screens {
-    Form2 form2{forms::ScreenHandle()};
-    Form3 form3{forms::ScreenHandle()};
-    Form4 form4{form2, form3, forms::ScreenHandle([this]() -> forms::Screen& { return form3; })};
-
-    Screens() {
-        form2.Incr = 0.53;
-        form3.PQ = 30.0;
-        form3.PM = 2.0;
-        form3.AA = 45.0;
-        form3.AB = 45.0;
-        form4.DrawingSurface().SetRecording(true);
-    }
+    double incr = 0.53;
+    ParameterScreen form3;
+    Form4 form4{{incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor},
+                forms::ScreenHandle([this]() -> forms::Screen& { return form3; })};
 
     // What the parameter screen's AVANTI does once the values are accepted.
     void avanti() {
@@ -35,9 +33,9 @@ struct Screens {
     // The user switching from the parameter screen to the drawing screen by the window system.
     void switchToForm4() {
         forms::ShowScreen(form3);
-        const std::size_t before = form4.DrawingSurface().Recorded().size();
+        const std::uint64_t before = form4.DrawingSurface().DrawnCount();
         form4.activateWindow();
-        QTRY_VERIFY(form4.DrawingSurface().Recorded().size() > before);
+        QTRY_VERIFY(form4.DrawingSurface().DrawnCount() > before);
     }
     QColor lastCurveColour() const { return form4.DrawingSurface().Recorded().back().colour; }
 };
@@ -119,8 +117,7 @@ void TestForm4::tabOrder() {
 void TestForm4::drawsOnActivationAndErases() {
     Screens s;
     forms::ShowScreen(s.form4);
-    const auto& recorded = s.form4.DrawingSurface().Recorded();
-    QCOMPARE(recorded.size(), kFigurePrimitives);
+    QCOMPARE(s.form4.DrawingSurface().RecordedCount(), kFigurePrimitives);
     QCOMPARE(s.form3.Miocolor, std::int16_t(1));
 
     const QImage drawn = s.form4.DrawingSurface().Snapshot();
@@ -132,7 +129,8 @@ void TestForm4::drawsOnActivationAndErases() {
 
     s.form4.Command2->click();
     QCOMPARE(forms::Runtime::ActiveScreen(), &s.form3);
-    QCOMPARE(recorded.back().kind, forms::Primitive::Kind::Clear);
+    QCOMPARE(s.form4.DrawingSurface().RecordedCount(), std::size_t{0});
+    QVERIFY(s.form4.FigureCaptions().isEmpty());
     const QImage erased = s.form4.DrawingSurface().Snapshot();
     QCOMPARE(countPixels(erased, forms::PaletteColour(1)), 0);
     QCOMPARE(countPixels(erased, Qt::black), 0);
@@ -213,7 +211,7 @@ void TestForm4::nothingDrawnWithoutUsableParameters() {
     if (zeroR) s.form3.PM = 0.0;
     s.form3.Miocolor = 4;
     forms::ShowScreen(s.form4);
-    QVERIFY(s.form4.DrawingSurface().Recorded().empty());
+    QCOMPARE(s.form4.DrawingSurface().RecordedCount(), std::size_t{0});
     QCOMPARE(s.form3.Miocolor, std::int16_t(4));
     QCOMPARE(countPixels(s.form4.DrawingSurface().Snapshot(), Qt::black), 0);
 }

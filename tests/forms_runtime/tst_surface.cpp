@@ -111,16 +111,16 @@ void SurfaceTest::dotsAreAsWideAsThePen() {
 void SurfaceTest::recordsWhatItWasGiven() {
     auto s = surface(QSize(200, 100));
     s.SetScale(200, 100);
-    s.PlotPoint(1, 2);  // not recorded: recording is off
-    s.SetRecording(true);
+    s.PlotPoint(1, 2);
+    s.ClearSurface();  // the record starts again at every erase
     s.PenWidth(2);
     s.DrawLine(110, 0, 110, 53);
     s.PenWidth(1);
     s.PlotPoint(3, 4, Qt::blue);
     s.PlotPoint(5, 6);
-    s.ClearSurface();
-    const auto& r = s.Recorded();
-    QCOMPARE(r.size(), std::size_t{4});
+    s.AddCaption(QStringLiteral("Curva 1"), Qt::blue);
+    const auto r = s.Recorded();
+    QCOMPARE(r.size(), std::size_t{3});
     QCOMPARE(r[0].kind, forms::Primitive::Kind::Line);
     QCOMPARE(r[0].x1, 110.0F);
     QCOMPARE(r[0].y2, 53.0F);
@@ -129,12 +129,14 @@ void SurfaceTest::recordsWhatItWasGiven() {
     QCOMPARE(r[1].colour, QColor(Qt::blue));
     QCOMPARE(r[1].penWidth, 1);
     QCOMPARE(r[2].colour, QColor(Qt::black));
-    QCOMPARE(r[3].kind, forms::Primitive::Kind::Clear);
+    QCOMPARE(s.Captions().size(), std::size_t{1});
+    s.ClearSurface();
+    QVERIFY(s.Recorded().empty());
+    QVERIFY(s.Captions().empty());
 }
 
 void SurfaceTest::positionsNarrowToSingle() {
     auto s = surface(QSize(200, 100));
-    s.SetRecording(true);
     s.SetScale(146367.36, 74647.35);
     QCOMPARE(s.ScaleWidth(), 146367.359375F);
     s.PlotPoint(0.1, 1.0 / 3.0);
