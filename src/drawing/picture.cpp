@@ -301,8 +301,12 @@ SaveResult Save(const forms::RasterSurface& surface, const QString& fileName, Fo
             "Controllare che la cartella esista e si possa scrivere, e che il disco "
             "non sia pieno.")
             .arg(QFileInfo(fileName).absoluteFilePath());
-    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly)) return {false, failed};
-    if (file.write(bytes) != bytes.size()) {
+    // Unbuffered: a write that stops short (a full disk) is seen here, not lost in a flush
+    // that the commit does not check.
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        return {false, failed};
+    }
+    if (file.write(bytes) != bytes.size() || file.size() != bytes.size()) {
         file.cancelWriting();
         file.commit();
         return {false, failed};

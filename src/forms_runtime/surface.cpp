@@ -10,8 +10,8 @@ namespace {
 // A row not drawn on: any span merged into it replaces it.
 constexpr std::pair<int, int> kNoInk{std::numeric_limits<int>::max(), 0};
 // Device pixel ratios a surface accepts; others are taken as 1.
-constexpr qreal kMinRatio = 1.0 / 64.0;
-constexpr qreal kMaxRatio = 64.0;
+constexpr qreal kMinRatio = 1.0 / 8.0;
+constexpr qreal kMaxRatio = 8.0;
 
 std::uint32_t bitsOf(float value) {
     std::uint32_t w = 0;
