@@ -1,6 +1,14 @@
 // The drawing screen as the user meets it: its buttons, and a figure at every activation.
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
 #include "drawing/form4.h"
 #include "forms_runtime/palette.h"
@@ -64,6 +72,15 @@ private slots:
     void nothingDrawnWithoutUsableParameters_data();
     void nothingDrawnWithoutUsableParameters();
     void esciEndsTheProgram();
+    void contextMenuOnTheDrawing_data();
+    void contextMenuOnTheDrawing();
+    void copyPutsBothTypesOnTheClipboard();
+    void saveAsksForAFileAndWritesItsType_data();
+    void saveAsksForAFileAndWritesItsType();
+    void failedSaveIsTold();
+    void printOpensTheDialogInLandscape();
+    void printFitsTheDrawingOnThePage();
+    void captionsOfTheFiguresSinceTheErase();
 };
 
 void TestForm4::cleanup() {
@@ -223,6 +240,183 @@ void TestForm4::esciEndsTheProgram() {
     forms::Runtime::SetEndProgramHandler([&] { ++ended; });
     s.form4.Command3->click();
     QCOMPARE(ended, 1);
+}
+
+// Calls `act` on the first modal dialog of type Dialog that appears, from the event loop that
+// shows it; `seen` tells whether one did.
+template <class Dialog>
+QTimer* onDialog(std::function<void(Dialog*)> act, bool& seen) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, &seen] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            timer->stop();
+            seen = true;
+            act(dialog);
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+void TestForm4::contextMenuOnTheDrawing_data() {
+    QTest::addColumn<bool>("onButton");
+    QTest::newRow("on the drawing") << false;
+    QTest::newRow("on a button") << true;
+}
+
+void TestForm4::contextMenuOnTheDrawing() {
+    QFETCH(bool, onButton);
+    Screens s;
+    forms::ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form4));
+    const QPoint at = onButton ? s.form4.Command2->rect().center() : QPoint(600, 400);
+    QStringList items;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = true;
+            for (QAction* a : menu->actions()) {
+                items << a->text() + QLatin1Char('\t') + a->shortcut().toString();
+            }
+            menu->close();
+        }
+    });
+    poll.start();
+    QWidget* target = onButton ? static_cast<QWidget*>(s.form4.Command2) : &s.form4;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    if (onButton) {
+        QVERIFY(!shown);
+        return;
+    }
+    QVERIFY(shown);
+    QCOMPARE(items, (QStringList{"Copia l'immagine\tCtrl+C", "Salva l'immagine...\tCtrl+S",
+                                 "Stampa...\tCtrl+P"}));
+    // Nothing on the screen itself: still the three buttons alone.
+    QCOMPARE(s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+}
+
+void TestForm4::copyPutsBothTypesOnTheClipboard() {
+    Screens s;
+    forms::ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&s.form4, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QImage png;
+    QVERIFY(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+    QCOMPARE(png.size(), s.form4.DrawingSurface().Snapshot().size());
+    QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("Curva 1, blu"));
+}
+
+void TestForm4::saveAsksForAFileAndWritesItsType_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // the type chosen in the list
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("png by its name") << "figura.png" << 0 << "figura.png" << QByteArray("\x89PNG");
+    QTest::newRow("svg by the list") << "figura" << 1 << "figura.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf by the list") << "figura" << 2 << "figura.pdf" << QByteArray("%PDF");
+    QTest::newRow("the name wins") << "figura.pdf" << 0 << "figura.pdf" << QByteArray("%PDF");
+}
+
+void TestForm4::saveAsksForAFileAndWritesItsType() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    Screens s;
+    forms::ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    QTemporaryDir dir;
+    bool seen = false;
+    QString title;
+    std::unique_ptr<QTimer> timer(onDialog<QFileDialog>(
+        [&](QFileDialog* d) {
+            title = d->windowTitle();
+            d->selectNameFilter(d->nameFilters().at(filter));
+            emit d->filterSelected(d->nameFilters().at(filter));
+            d->setDirectory(dir.path());
+            d->selectFile(dir.filePath(typed));
+            static_cast<QDialog*>(d)->accept();  // as the Save button does
+        },
+        seen));
+    QTest::keyClick(&s.form4, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Salva l'immagine"));
+    QFile file(dir.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList().join(' ')));
+    QVERIFY(file.readAll().startsWith(starts));
+}
+
+void TestForm4::failedSaveIsTold() {
+    Screens s;
+    forms::ShowScreen(s.form4);
+    QStringList messages;
+    forms::Runtime::SetMessageHandler([&](const QString& text) { messages << text; });
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("missing/figura.png"));
+    QVERIFY(!s.form4.SaveImageTo(target, picture::Format::Png));
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.at(0).startsWith(QStringLiteral("Impossibile salvare l'immagine")));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestForm4::printOpensTheDialogInLandscape() {
+    Screens s;
+    forms::ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    bool seen = false;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::unique_ptr<QTimer> timer(onDialog<QPrintDialog>(
+        [&](QPrintDialog* d) {
+            orientation = d->printer()->pageLayout().orientation();
+            d->reject();
+        },
+        seen));
+    QTest::keyClick(&s.form4, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(seen);
+    QCOMPARE(orientation, QPageLayout::Landscape);
+}
+
+void TestForm4::printFitsTheDrawingOnThePage() {
+    Screens s;
+    forms::ShowScreen(s.form4);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("stampa.pdf")));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    s.form4.PrintTo(printer);
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    // Vectors, not a picture: the page holds no image.
+    QVERIFY(!bytes.contains("/Subtype /Image"));
+}
+
+void TestForm4::captionsOfTheFiguresSinceTheErase() {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Screens s;
+    s.avanti();
+    s.form4.Command1->click();
+    s.form3.PM = 2.5;
+    s.avanti();
+    QCOMPARE(s.form4.FigureCaptions(),
+             (QStringList{"Curva 1, blu: R 30, r 2, alfa 45, beta 45",
+                          "Curva 2, verde: R 30, r 2,5, alfa 45, beta 45"}));
+    s.form4.Command2->click();
+    QVERIFY(s.form4.FigureCaptions().isEmpty());
+    s.avanti();
+    QCOMPARE(s.form4.FigureCaptions(),
+             QStringList{"Curva 1, ciano: R 30, r 2,5, alfa 45, beta 45"});
+    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_MAIN(TestForm4)
