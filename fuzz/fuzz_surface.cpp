@@ -1,7 +1,6 @@
 // Sequences of surface operations with arbitrary values: no undefined behaviour, the picture
-// never grows past the maximum size at its ratio, the record stays compact, an erase leaves
-// nothing behind, and rendering the record anew at another ratio and back gives the same picture
-// when nothing was drawn beyond the picture.
+// never grows past the maximum size at its ratio, the record stays compact, and an erase or a
+// release leaves nothing behind.
 #include "forms_runtime/surface.h"
 #include "fuzz_main.h"
 
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.Resize(QSize(in.Between(1, 400), in.Between(1, 400)), ratios[in.Byte() % 8]);
     std::size_t tagsAllowed = 1;  // the record's bytes beyond 16 a primitive
     for (int op = 0; op < 64 && !in.Empty(); ++op) {
-        switch (in.Byte() % 9) {
+        switch (in.Byte() % 10) {
             case 0:
                 s.SetScale(in.Number(), in.Number());
                 ++tagsAllowed;
@@ -67,6 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 8:
                 s.AddCaption(QStringLiteral("Curva"), Qt::blue);
+                break;
+            case 9:
+                s.Release();
+                if (s.RecordedCount() != 0 || !s.Picture().isNull()) {
+                    fuzz::Fail("a release kept the drawing");
+                }
+                tagsAllowed = 1;
                 break;
         }
         const QSize limit(static_cast<int>(std::ceil(maximum.width() * s.DevicePixelRatio())),

@@ -8,6 +8,8 @@ set -euo pipefail
 packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig)
 if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl)
+  # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
+  packages+=(clang libclang-rt-14-dev)
 fi
 
 missing=()

@@ -31,6 +31,8 @@ Form4::Form4(Cycloid::Sources sources, forms::ScreenHandle showForm3)
     : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Maximised, true),
       Curve(DrawingSurface(), sources),
       showForm3_(std::move(showForm3)) {
+    // The drawing stays when another screen covers this one.
+    SetCoveredDrawing(CoveredDrawing::Kept);
     Command1 =
         Place(new forms::CommandButton(QStringLiteral("RIPRENDI"), this), 960, 720, 1695, 615);
     Command1->setObjectName(QStringLiteral("Command1"));

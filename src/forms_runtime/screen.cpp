@@ -1,9 +1,12 @@
 #include "screen.h"
 
+#include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
+#include <QWindow>
 #include <cmath>
 
 #include "controls.h"
@@ -131,6 +134,64 @@ void Screen::paintEvent(QPaintEvent* event) {
 void Screen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (surface_) surface_->Resize(size(), devicePixelRatioF());
+}
+
+// Memory bounded by the display: a maximised screen covers the program's other screens, which
+// then hold no window buffer (Qt keeps one as large as the window for each) and, unless their
+// drawing is retained, no picture. Uncovering a screen paints it anew.
+
+void Screen::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!watchingWindow_ && windowHandle() != nullptr) {
+        windowHandle()->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+    coverOthers();
+}
+
+void Screen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) coverOthers();
+}
+
+bool Screen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && bufferReleased_) {
+        // Covered, the window paints nothing (a paint would take the whole buffer again) and
+        // keeps what is to be painted; shown again, it paints the whole window first.
+        if (event->type() == QEvent::UpdateRequest) return true;
+        if (event->type() == QEvent::Expose) {
+            bufferReleased_ = false;
+            update();
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Screen::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && bufferReleased_) return true;
+    return QWidget::event(event);
+}
+
+void Screen::coverOthers() {
+    if (state_ != State::Maximised || !isVisible()) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<Screen*>(window);
+        if (other == nullptr || other == this || !other->isVisible()) continue;
+        if (other->screen() != screen()) continue;
+        other->releaseWindowBuffer();
+    }
+}
+
+void Screen::releaseWindowBuffer() {
+    if (surface_ && coveredDrawing_ == CoveredDrawing::Lost) surface_->Release();
+    QBackingStore* store = backingStore();
+    if (store == nullptr || bufferReleased_) return;
+    // The platform's buffer takes a new size when painting begins: an empty paint, never
+    // flushed, lets go of the large one.
+    store->resize(QSize(1, 1));
+    store->beginPaint(QRegion(0, 0, 1, 1));
+    store->endPaint();
+    bufferReleased_ = true;
 }
 
 void Screen::closeEvent(QCloseEvent* event) {

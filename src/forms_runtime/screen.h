@@ -31,6 +31,11 @@ public:
     // The size of the largest display: no screen grows larger.
     static QSize LargestDisplaySize();
 
+    // Whether the drawing stays when another screen covers this one. When it does not, covering
+    // lets go of it; it is drawn again at the next activation.
+    enum class CoveredDrawing { Kept, Lost };
+    void SetCoveredDrawing(CoveredDrawing kept) { coveredDrawing_ = kept; }
+
     bool HasSurface() const { return surface_ != nullptr; }
     RasterSurface& DrawingSurface() { return *surface_; }
     const RasterSurface& DrawingSurface() const { return *surface_; }
@@ -55,9 +60,15 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void boundToDisplays();
+    void coverOthers();
+    void releaseWindowBuffer();
 
     QString name_;
     QSize designed_;
@@ -65,6 +76,9 @@ private:
     double dpi_;
     std::unique_ptr<RasterSurface> surface_;
     QWidget* first_ = nullptr;
+    CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
+    bool bufferReleased_ = false;
+    bool watchingWindow_ = false;
 };
 
 }  // namespace forms

@@ -150,6 +150,23 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     }
 }
 
+void RasterSurface::Release() {
+    record_.Clear();
+    image_ = QImage();
+    std::vector<std::pair<int, int>>().swap(inked_);
+}
+
+bool RasterSurface::ensurePicture() {
+    if (!image_.isNull()) return true;
+    QImage picture(deviceSizeOf(logical_), QImage::Format_RGB32);
+    if (picture.isNull()) return false;
+    picture.fill(background_);
+    picture.setDevicePixelRatio(dpr_);
+    image_ = std::move(picture);
+    inked_.assign(static_cast<std::size_t>(image_.height()), kNoInk);
+    return true;
+}
+
 void RasterSurface::SetBackground(const QColor& colour) {
     background_ = colour;
     if (!image_.isNull()) image_.fill(background_);
@@ -217,7 +234,7 @@ void RasterSurface::line(double ax, double ay, double bx, double by, int penWidt
 }
 
 void RasterSurface::render(const Primitive& p, const DrawingFrame& f) {
-    if (image_.isNull()) return;
+    if (!ensurePicture()) return;
     const double sx = f.logicalSize.width() * dpr_ / f.scaleWidth;
     const double sy = f.logicalSize.height() * dpr_ / f.scaleHeight;
     const double ax = p.x1 * sx, ay = p.y1 * sy;

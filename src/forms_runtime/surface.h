@@ -137,6 +137,9 @@ public:
     qreal DevicePixelRatio() const { return dpr_; }
     void SetBackground(const QColor& colour);
     QColor Background() const { return background_; }
+    // Lets go of the drawing and of the picture's memory, as an erase does; the picture comes
+    // back, blank, with the next drawing.
+    void Release();
 
     void SetScale(double width, double height) override;
     float ScaleWidth() const override { return frame_.scaleWidth; }
@@ -171,6 +174,7 @@ private:
     void dot(double dx, double dy, int penWidth, QRgb rgb);
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
     int deviceSize(int penWidth) const;
+    bool ensurePicture();
     void span(int row, int x0, int x1, QRgb rgb);
     // A client area's size in device pixels, as far as the picture keeps it.
     QSize deviceSizeOf(QSize logical) const;
