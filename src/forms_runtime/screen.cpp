@@ -134,6 +134,12 @@ void Screen::paintEvent(QPaintEvent* event) {
 void Screen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (surface_) surface_->Resize(size(), devicePixelRatioF());
+    // Grown over the whole display again (restored, then resized by the user): the screens
+    // behind are covered once more.
+    if (isActiveWindow() && screen() != nullptr &&
+        frameGeometry().contains(screen()->availableGeometry())) {
+        coverOthers();
+    }
 }
 
 // Memory bounded by the display: a maximised screen covers the program's other screens, which
@@ -173,7 +179,10 @@ bool Screen::event(QEvent* event) {
 }
 
 void Screen::coverOthers() {
-    if (state_ != State::Maximised || !isVisible()) return;
+    if (!isVisible()) return;
+    const bool coversDisplay =
+        screen() != nullptr && frameGeometry().contains(screen()->availableGeometry());
+    if (state_ != State::Maximised && !coversDisplay) return;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* other = qobject_cast<Screen*>(window);
         if (other == nullptr || other == this || !other->isVisible()) continue;
