@@ -242,17 +242,16 @@ void TestForm4::esciEndsTheProgram() {
     QCOMPARE(ended, 1);
 }
 
-// Calls `act` on the first modal dialog of type Dialog that appears, from the event loop that
-// shows it; `seen` tells whether one did.
+// Calls `act` on the modal dialog of type Dialog that appears, from the event loop that shows
+// it, until it says it is done; `seen` tells whether a dialog appeared.
 template <class Dialog>
-QTimer* onDialog(std::function<void(Dialog*)> act, bool& seen) {
+QTimer* onDialog(std::function<bool(Dialog*)> act, bool& seen) {
     auto* timer = new QTimer;
     timer->setInterval(10);
     QObject::connect(timer, &QTimer::timeout, timer, [timer, act, &seen] {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
             seen = true;
-            act(dialog);
+            if (act(dialog)) timer->stop();
         }
     });
     timer->start();
@@ -339,11 +338,16 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
     std::unique_ptr<QTimer> timer(onDialog<QFileDialog>(
         [&](QFileDialog* d) {
             title = d->windowTitle();
-            d->selectNameFilter(d->nameFilters().at(filter));
-            emit d->filterSelected(d->nameFilters().at(filter));
-            d->setDirectory(dir.path());
-            d->selectFile(dir.filePath(typed));
+            // The dialog reads its folder in the background and may put back its own choice
+            // meanwhile: the name is typed again until the dialog holds it.
+            if (d->selectedFiles().value(0) != dir.filePath(written)) {
+                d->selectNameFilter(d->nameFilters().at(filter));
+                emit d->filterSelected(d->nameFilters().at(filter));
+                d->selectFile(dir.filePath(typed));
+                return false;
+            }
             static_cast<QDialog*>(d)->accept();  // as the Save button does
+            return true;
         },
         seen));
     QTest::keyClick(&s.form4, Qt::Key_S, Qt::ControlModifier);
@@ -377,6 +381,7 @@ void TestForm4::printOpensTheDialogInLandscape() {
         [&](QPrintDialog* d) {
             orientation = d->printer()->pageLayout().orientation();
             d->reject();
+            return true;
         },
         seen));
     QTest::keyClick(&s.form4, Qt::Key_P, Qt::ControlModifier);
