@@ -12,7 +12,8 @@ constexpr QSize kClientArea(3840, 2160);
 
 Form2& screen() {
     static Form2* form = [] {
-        auto* f = new Form2(forms::ScreenHandle{});
+        static forms::Runtime runtime;
+        auto* f = new Form2(runtime, forms::ScreenHandle{});
         f->DrawingSurface().Resize(kClientArea, 1.0);
         f->Form_Activate();
         return f;

@@ -21,10 +21,11 @@ namespace {
 
 // The drawing screen with the default parameters, its client area at a size.
 struct Screens {
+    forms::Runtime runtime;
     double incr;
     std::optional<double> pq = 30.0, pm = 2.0, aa = 45.0, ab = 45.0;
     std::int16_t miocolor = 0;
-    Form4 form4{{incr, pq, pm, aa, ab, miocolor}, forms::ScreenHandle()};
+    Form4 form4{runtime, {incr, pq, pm, aa, ab, miocolor}, forms::ScreenHandle()};
 
     explicit Screens(QSize clientArea)
         : incr(static_cast<double>(clientArea.height()) / clientArea.width()) {

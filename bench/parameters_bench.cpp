@@ -14,8 +14,8 @@ const QString kLeadingZeros = QString(1 << 20, QLatin1Char('0')) + QLatin1Char('
 
 Form3& screen() {
     static Form3* form = [] {
-        forms::Runtime::SetMessageHandler([](const QString&) {});
-        auto* f = new Form3(forms::ScreenHandle{});
+        static forms::Runtime runtime({[](const QString&) {}, {}});
+        auto* f = new Form3(runtime, forms::ScreenHandle{});
         f->show();
         return f;
     }();

@@ -5,7 +5,7 @@
 # Says nothing when everything is already installed.
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev fonts-liberation2 fontconfig)
+packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev fonts-liberation2 fontconfig)
 if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl)
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.

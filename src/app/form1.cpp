@@ -2,8 +2,8 @@
 
 #include "documents/documents.h"
 
-Form1::Form1(forms::ScreenHandle form2)
-    : forms::Screen(QStringLiteral("Form1"), 11670, 8565, State::Normal, false),
+Form1::Form1(forms::Runtime& runtime, forms::ScreenHandle form2)
+    : forms::Screen(runtime, QStringLiteral("Form1"), 11670, 8565, State::Normal, Drawing::None),
       form2_(std::move(form2)) {
     OLE1 = Place(new forms::DocumentContainer(this), 810, 570, 10335, 6255);
     OLE1->setObjectName(QStringLiteral("OLE1"));
@@ -17,4 +17,4 @@ Form1::Form1(forms::ScreenHandle form2)
     SetTabOrder({OLE1, Command1});
 }
 
-void Form1::Command1_Click() { forms::ShowScreen(form2_); }
+void Form1::Command1_Click() { ShowScreen(form2_); }

@@ -8,7 +8,7 @@
 class Form1 : public forms::Screen {
     Q_OBJECT
 public:
-    explicit Form1(forms::ScreenHandle form2);
+    Form1(forms::Runtime& runtime, forms::ScreenHandle form2);
 
     forms::DocumentContainer* OLE1;
     forms::CommandButton* Command1;

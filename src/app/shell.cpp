@@ -5,7 +5,7 @@
 #include "drawing/form4.h"
 #include "parameters/form3.h"
 
-Shell::Shell() = default;
+Shell::Shell(forms::Runtime& runtime) : runtime_(runtime) {}
 
 Shell::~Shell() {
     // The drawing screen refers to the calibration and parameter screens: it goes first.
@@ -15,26 +15,26 @@ Shell::~Shell() {
     form1_.reset();
 }
 
-void Shell::Start() { forms::ShowScreen(form1()); }
+void Shell::Start() { runtime_.ShowScreen(form1()); }
 
 Form1& Shell::form1() {
     if (!form1_)
         form1_ = std::make_unique<Form1>(
-            forms::ScreenHandle([this]() -> forms::Screen& { return form2(); }));
+            runtime_, forms::ScreenHandle([this]() -> forms::Screen& { return form2(); }));
     return *form1_;
 }
 
 Form2& Shell::form2() {
     if (!form2_)
         form2_ = std::make_unique<Form2>(
-            forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));
+            runtime_, forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));
     return *form2_;
 }
 
 Form3& Shell::form3() {
     if (!form3_)
         form3_ = std::make_unique<Form3>(
-            forms::ScreenHandle([this]() -> forms::Screen& { return form4(); }));
+            runtime_, forms::ScreenHandle([this]() -> forms::Screen& { return form4(); }));
     return *form3_;
 }
 
@@ -44,6 +44,7 @@ Form4& Shell::form4() {
         Form2& calibration = form2();
         Form3& parameters = form3();
         form4_ = std::make_unique<Form4>(
+            runtime_,
             Cycloid::Sources{calibration.Incr, parameters.PQ, parameters.PM, parameters.AA,
                              parameters.AB, parameters.Miocolor},
             forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));

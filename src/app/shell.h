@@ -2,16 +2,20 @@
 
 #include <memory>
 
+namespace forms {
+class Runtime;
+}
+
 class Form1;
 class Form2;
 class Form3;
 class Form4;
 
 // The program's four screens, each created the first time it is asked for and kept to the end,
-// and the handles through which one screen shows another.
+// and the handles through which one screen shows another. The screens run on the runtime given.
 class Shell {
 public:
-    Shell();
+    explicit Shell(forms::Runtime& runtime);
     ~Shell();
     Shell(const Shell&) = delete;
     Shell& operator=(const Shell&) = delete;
@@ -29,7 +33,10 @@ public:
     Form3* existingForm3() const { return form3_.get(); }
     Form4* existingForm4() const { return form4_.get(); }
 
+    forms::Runtime& runtime() const { return runtime_; }
+
 private:
+    forms::Runtime& runtime_;
     std::unique_ptr<Form1> form1_;
     std::unique_ptr<Form2> form2_;
     std::unique_ptr<Form3> form3_;

@@ -5,8 +5,9 @@
 #include "forms_runtime/numbers.h"
 #include "forms_runtime/palette.h"
 
-Form2::Form2(forms::ScreenHandle form3)
-    : forms::Screen(QStringLiteral("Form2"), 9855, 6840, State::Maximised, true),
+Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
+    : forms::Screen(runtime, QStringLiteral("Form2"), 9855, 6840, State::Maximised,
+                    Drawing::Surface),
       form3_(std::move(form3)) {
     Label1 = Place(new forms::Label(QStringLiteral("Per calibrare l' impostazione corretta della "
                                                    "risoluzione dello SCHERMO"),
@@ -73,13 +74,13 @@ void Form2::COORDINATE() {
 
 void Form2::Command1_Click() {
     if (Incr > kThreshold) {
-        forms::ShowScreen(form3_);
+        ShowScreen(form3_);
     } else {
-        forms::ShowMessage(QStringLiteral("Impostare la risoluzione SCHERMO"));
+        ShowMessage(QStringLiteral("Impostare la risoluzione SCHERMO"));
     }
 }
 
-void Form2::Command3_Click() { forms::EndProgram(); }
+void Form2::Command3_Click() { EndProgram(); }
 
 void Form2::Form_Activate() {
     P1 = 3.1415927F / 180.0F;

@@ -11,7 +11,7 @@
 class Form2 : public forms::Screen {
     Q_OBJECT
 public:
-    explicit Form2(forms::ScreenHandle form3);
+    Form2(forms::Runtime& runtime, forms::ScreenHandle form3);
 
     // The user width of the drawing surface, the shift of the figure's centre to the right of the
     // middle, and the figure's radius, in user units.

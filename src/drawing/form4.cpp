@@ -27,8 +27,9 @@ const FileType kFileTypes[] = {
 
 }  // namespace
 
-Form4::Form4(Cycloid::Sources sources, forms::ScreenHandle showForm3)
-    : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Maximised, true),
+Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHandle showForm3)
+    : forms::Screen(runtime, QStringLiteral("Form4"), 10605, 6780, State::Maximised,
+                    Drawing::Surface),
       Curve(DrawingSurface(), sources),
       showForm3_(std::move(showForm3)) {
     // The drawing stays when another screen covers this one.
@@ -66,14 +67,14 @@ Form4::Form4(Cycloid::Sources sources, forms::ScreenHandle showForm3)
 
 void Form4::Form_Activate() { Curve.DrawFigure(); }
 
-void Form4::Command1_Click() { forms::ShowScreen(showForm3_); }
+void Form4::Command1_Click() { ShowScreen(showForm3_); }
 
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
-    forms::ShowScreen(showForm3_);
+    ShowScreen(showForm3_);
 }
 
-void Form4::Command3_Click() { forms::EndProgram(); }
+void Form4::Command3_Click() { EndProgram(); }
 
 QStringList Form4::FigureCaptions() const { return ::FigureCaptions(DrawingSurface().Captions()); }
 
@@ -126,7 +127,7 @@ void Form4::SaveImage() {
 
 bool Form4::SaveImageTo(const QString& fileName, picture::Format format) {
     const picture::SaveResult result = picture::Save(DrawingSurface(), fileName, format);
-    if (!result.saved) forms::ShowMessage(result.error);
+    if (!result.saved) ShowMessage(result.error);
     return result.saved;
 }
 

@@ -19,7 +19,7 @@ class Form4 : public forms::Screen {
     Q_OBJECT
 public:
     // The values the figure is drawn from belong to the other screens; the shell hands them.
-    Form4(Cycloid::Sources sources, forms::ScreenHandle showForm3);
+    Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHandle showForm3);
 
     forms::CommandButton* Command1;  // RIPRENDI
     forms::CommandButton* Command2;  // Cancella e riprendi

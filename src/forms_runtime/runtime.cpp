@@ -1,8 +1,9 @@
 #include "runtime.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QDeadlineTimer>
-#include <QElapsedTimer>
+#include <QEvent>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -12,192 +13,273 @@
 #include <vector>
 
 #include "screen.h"
+#include "window_system.h"
 
 namespace forms {
 
 namespace {
 
-// How long ShowScreen waits for the window system to map a new window, and a window manager to
-// maximise it, before it runs the screen's activation anyway.
-constexpr int kMapTimeoutMs = 3000;
-
-// For this long after ShowScreen, until the screen shown gets the focus, a focus that reaches
-// another screen is taken for the window manager's late answer to an earlier request, not for a
-// switch of the user's.
-constexpr int kLateFocusMs = 1500;
-
-// A window manager may move the focus back and forth a few times in a row; a switch counts once
-// the focus has stayed on a screen this long.
+// A window manager may move the focus back and forth a few times in a row; a switch that it makes
+// alone counts once the focus has stayed on a screen this long. Nothing else tells the program
+// that such a switch is over: the window manager is another process.
 constexpr int kSettleMs = 100;
 
-struct State {
-    std::vector<Screen*> screens;
-    QPointer<Screen> active;
-    QPointer<Screen> awaitingFocus;
-    QElapsedTimer shownAt;
-    QPointer<QTimer> settle;
-    QMetaObject::Connection focusConnection;
-    std::function<void(const QString&)> messageHandler;
-    std::function<void()> endHandler;
-};
+// The longest ShowScreen waits for a window manager that says it maximises windows to maximise a
+// new one, so that a window manager that never does cannot stop the program.
+constexpr int kMaximiseTimeoutMs = 3000;
 
-State& state() {
-    static State s;
-    return s;
-}
-
-Screen* screenOf(QWindow* window) {
-    if (window == nullptr) return nullptr;
-    for (Screen* screen : state().screens) {
-        if (screen->windowHandle() == window) return screen;
-    }
-    return nullptr;
-}
-
-void activate(Screen& screen) {
-    state().active = &screen;
-    screen.Form_Activate();
-}
-
-// A focus on another screen than the one ShowScreen has just shown, before that one got it.
-bool lateAnswer(Screen* screen) {
-    if (!state().awaitingFocus) return false;
-    if (screen == state().awaitingFocus) {
-        state().awaitingFocus = nullptr;
-        return false;
-    }
-    if (screen != nullptr && state().shownAt.elapsed() < kLateFocusMs) return true;
-    state().awaitingFocus = nullptr;
-    return false;
-}
-
-// The focus has settled: when it stays on another screen than the active one, the user has
-// switched to it.
-void focusSettled() {
-    Screen* screen = screenOf(QGuiApplication::focusWindow());
-    if (screen == nullptr || screen == state().active || lateAnswer(screen)) return;
-    activate(*screen);
-}
-
-void focusChanged(QWindow* window) {
-    Screen* screen = screenOf(window);
-    if (lateAnswer(screen) || screen == nullptr || screen == state().active) return;
-    if (state().settle) state().settle->start();
-}
-
-void ensureFocusTracking() {
-    if (state().focusConnection) return;
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (app == nullptr) return;
-    auto* settle = new QTimer(app);
-    settle->setSingleShot(true);
-    settle->setInterval(kSettleMs);
-    QObject::connect(settle, &QTimer::timeout, app, &focusSettled);
-    state().settle = settle;
-    state().focusConnection =
-        QObject::connect(app, &QGuiApplication::focusWindowChanged, app, &focusChanged);
-}
-
-void showAtState(Screen& screen) {
-    Qt::WindowStates states = screen.windowState() & ~Qt::WindowMinimized;
-    if (screen.WindowState() == Screen::State::Maximised) states |= Qt::WindowMaximized;
-    screen.setWindowState(states);
-    screen.show();
-}
-
-bool mappedAtItsSize(Screen& screen) {
-    QWindow* window = screen.windowHandle();
-    if (window == nullptr || !window->isExposed()) return false;
-    if (screen.WindowState() != Screen::State::Maximised) return true;
-    // A window manager maps the window at its restored size first and maximises it afterwards.
-    QScreen* display = window->screen();
-    return display == nullptr ||
-           screen.frameGeometry().width() >= display->availableGeometry().width();
-}
-
-// Waits, without taking user input, until the window system has mapped the window at its size,
-// so that a maximised screen draws for its maximised client area.
-void waitUntilMapped(Screen& screen) {
-    QDeadlineTimer deadline(kMapTimeoutMs);
-    QPointer<Screen> guard(&screen);
-    while (guard && !deadline.hasExpired()) {
-        if (mappedAtItsSize(screen)) break;
-        QCoreApplication::processEvents(
-            QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
-    }
-    if (guard) {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+bool isPress(const QEvent& event) {
+    switch (event.type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::TabletPress:
+        case QEvent::TouchBegin:
+            return true;
+        default:
+            return false;
     }
 }
 
 }  // namespace
 
-void ShowScreen(Screen& screen) {
+class Runtime::Private final : public QObject, public QAbstractNativeEventFilter {
+public:
+    explicit Private(RuntimeHooks h) : hooks(std::move(h)) {
+        settle.setSingleShot(true);
+        settle.setInterval(kSettleMs);
+        connect(&settle, &QTimer::timeout, this, &Private::focusSettled);
+        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+            connect(app, &QGuiApplication::focusWindowChanged, this, &Private::focusChanged);
+            app->installEventFilter(this);
+            app->installNativeEventFilter(this);
+        }
+    }
+
+    ~Private() override {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
+
+    Screen* screenOf(const QWindow* window) const {
+        if (window == nullptr) return nullptr;
+        for (Screen* screen : screens) {
+            if (screen->windowHandle() == window) return screen;
+        }
+        return nullptr;
+    }
+
+    void activate(Screen& screen) {
+        settle.stop();
+        active = &screen;
+        screen.Form_Activate();
+    }
+
+    // ShowScreen has asked the window system to focus the screen; the answer comes later.
+    void requestFocus(Screen& screen) {
+        forget(screen);
+        requested.emplace_back(&screen);
+    }
+
+    void forget(const Screen& screen) {
+        std::erase_if(requested, [&](const QPointer<Screen>& s) { return s == &screen || !s; });
+    }
+
+    // Whether the focus that reached the screen answers a request of ShowScreen's. The window
+    // system answers requests in turn: the ones before it are over too.
+    bool answersRequest(const Screen& screen) {
+        const auto it = std::find(requested.begin(), requested.end(), &screen);
+        if (it == requested.end()) return false;
+        requested.erase(requested.begin(), it + 1);
+        return true;
+    }
+
+    void focusChanged(QWindow* window) {
+        Screen* screen = screenOf(window);
+        if (screen == nullptr) return;
+        if (box) {
+            // The window manager gave a screen the focus while its message is open.
+            bringBoxBack();
+            return;
+        }
+        const bool late = answersRequest(*screen);
+        if (screen == active) {
+            settle.stop();
+            return;
+        }
+        if (late) return;
+        settle.start();
+    }
+
+    void focusSettled() {
+        Screen* screen = screenOf(QGuiApplication::focusWindow());
+        if (screen == nullptr || screen == active || box) return;
+        activate(*screen);
+    }
+
+    // A press on a screen that is not the active one makes it active before it is delivered.
+    bool eventFilter(QObject* receiver, QEvent* event) override {
+        if (!isPress(*event) || !receiver->isWidgetType() || box) return false;
+        auto* widget = static_cast<QWidget*>(receiver);
+        Screen* screen = screenOf(widget->window()->windowHandle());
+        if (screen == nullptr || screen == active) return false;
+        activate(*screen);
+        if (QGuiApplication::focusWindow() != screen->windowHandle()) {
+            // A window manager raises and focuses a window on a click; without one the program
+            // does.
+            if (!window_system::MaximisesWindows()) screen->raise();
+            screen->activateWindow();
+        }
+        return false;
+    }
+
+    // While a message is open Qt drops every press on the screens: such a press brings the box
+    // back, wherever the window manager has put it.
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (!box) return false;
+        const std::optional<WId> pressed = window_system::PressedWindow(eventType, message);
+        if (!pressed) return false;
+        for (Screen* screen : screens) {
+            if (screen->internalWinId() == *pressed) {
+                QMetaObject::invokeMethod(this, &Private::bringBoxBack, Qt::QueuedConnection);
+                break;
+            }
+        }
+        return false;
+    }
+
+    void bringBoxBack() {
+        if (!box) return;
+        if (auto* opener = qobject_cast<Screen*>(box->parentWidget()); opener != nullptr) {
+            if (opener->isMinimized()) showAtState(*opener);
+        }
+        if (box->isMinimized()) box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
+        box->show();
+        box->raise();
+        box->activateWindow();
+    }
+
+    void showAtState(Screen& screen) {
+        Qt::WindowStates states = screen.windowState() & ~Qt::WindowMinimized;
+        const bool maximised = screen.WindowState() == Screen::State::Maximised;
+        if (maximised) states |= Qt::WindowMaximized;
+        screen.setWindowState(states);
+        if (maximised && !window_system::MaximisesWindows()) {
+            // Nothing will maximise it: it fills the display at once.
+            QScreen* display =
+                screen.screen() != nullptr ? screen.screen() : QGuiApplication::primaryScreen();
+            if (display != nullptr) screen.setGeometry(display->availableGeometry());
+        }
+        screen.show();
+    }
+
+    static bool mappedAtItsSize(Screen& screen) {
+        QWindow* window = screen.windowHandle();
+        if (window == nullptr || !window->isExposed()) return false;
+        if (screen.WindowState() != Screen::State::Maximised) return true;
+        // A window manager maps the window at its restored size first and maximises it later.
+        QScreen* display = window->screen();
+        return display == nullptr ||
+               screen.frameGeometry().width() >= display->availableGeometry().width();
+    }
+
+    // Waits, without taking user input, until the window system has mapped the window at its
+    // size, so that a maximised screen draws for its maximised client area.
+    static void waitUntilMapped(Screen& screen) {
+        QDeadlineTimer deadline(kMaximiseTimeoutMs);
+        QPointer<Screen> guard(&screen);
+        while (guard && !deadline.hasExpired() && !mappedAtItsSize(screen)) {
+            QCoreApplication::processEvents(
+                QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+        }
+        if (guard) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    RuntimeHooks hooks;
+    std::vector<Screen*> screens;
+    QPointer<Screen> active;
+    std::vector<QPointer<Screen>> requested;
+    QTimer settle;
+    QPointer<QMessageBox> box;
+};
+
+Runtime::Runtime(RuntimeHooks hooks) : d_(std::make_unique<Private>(std::move(hooks))) {}
+
+Runtime::~Runtime() = default;
+
+void Runtime::ShowScreen(Screen& screen) {
+    // A screen closed through its frame comes back at its designed size under the maximised
+    // state, as one never closed: the window system keeps the size the window had.
     const bool firstShow = !screen.isVisible();
-    // The screen is the active one from here on: the focus that the window system hands it
-    // later is no switch of the user's.
-    state().active = &screen;
-    state().awaitingFocus = &screen;
-    state().shownAt.start();
-    if (state().settle) state().settle->stop();
+    d_->active = &screen;
+    d_->settle.stop();
+    if (QGuiApplication::focusWindow() != screen.windowHandle() || firstShow) {
+        d_->requestFocus(screen);
+    }
     if (firstShow || screen.isMinimized()) {
-        showAtState(screen);
-        waitUntilMapped(screen);
+        if (firstShow && screen.testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+            screen.setWindowState(Qt::WindowNoState);
+            screen.resize(screen.DesignedClientSize());
+        }
+        d_->showAtState(screen);
+        Private::waitUntilMapped(screen);
         if (firstShow && screen.FirstInTabOrder() != nullptr) {
             screen.FirstInTabOrder()->setFocus(Qt::OtherFocusReason);
         }
     }
     screen.raise();
     screen.activateWindow();
-    activate(screen);
+    d_->activate(screen);
 }
 
-void ShowScreen(const ScreenHandle& screen) { ShowScreen(screen.Get()); }
+void Runtime::ShowScreen(const ScreenHandle& screen) { ShowScreen(screen.Get()); }
 
-void ShowMessage(const QString& text) {
-    if (state().messageHandler) {
-        state().messageHandler(text);
+void Runtime::ShowMessage(const QString& text, Screen* opener) {
+    if (d_->hooks.showMessage) {
+        d_->hooks.showMessage(text);
         return;
     }
+    QPointer<Screen> owner(opener);
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text,
-                    QMessageBox::Ok, state().active.data());
+                    QMessageBox::Ok, opener);
     box.setWindowModality(Qt::ApplicationModal);
+    d_->box = &box;
     box.exec();
+    d_->box = nullptr;
+    // Without a window manager nothing hands the keyboard back to the screen.
+    if (owner && owner->isVisible()) {
+        if (owner->isMinimized()) d_->showAtState(*owner);
+        owner->raise();
+        owner->activateWindow();
+    }
 }
 
-void EndProgram() {
-    if (state().endHandler) {
-        state().endHandler();
+void Runtime::EndProgram() {
+    if (d_->hooks.endProgram) {
+        d_->hooks.endProgram();
         return;
     }
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     QCoreApplication::exit(0);
 }
 
-Screen* Runtime::ActiveScreen() { return state().active.data(); }
+Screen* Runtime::ActiveScreen() const { return d_->active.data(); }
 
-bool Runtime::SwitchPending() { return state().settle && state().settle->isActive(); }
+bool Runtime::SwitchPending() const { return d_->settle.isActive(); }
 
-void Runtime::Register(Screen& screen) {
-    state().screens.push_back(&screen);
-    ensureFocusTracking();
-}
+bool Runtime::MessageOpen() const { return !d_->box.isNull(); }
+
+void Runtime::Register(Screen& screen) { d_->screens.push_back(&screen); }
 
 void Runtime::Unregister(Screen& screen) {
-    auto& screens = state().screens;
-    screens.erase(std::remove(screens.begin(), screens.end(), &screen), screens.end());
+    std::erase(d_->screens, &screen);
+    d_->forget(screen);
 }
 
 void Runtime::Closed(Screen& screen) {
-    if (state().active == &screen) state().active = nullptr;
-}
-
-void Runtime::SetMessageHandler(std::function<void(const QString&)> handler) {
-    state().messageHandler = std::move(handler);
-}
-
-void Runtime::SetEndProgramHandler(std::function<void()> handler) {
-    state().endHandler = std::move(handler);
+    if (d_->active == &screen) d_->active = nullptr;
+    d_->forget(screen);
 }
 
 }  // namespace forms

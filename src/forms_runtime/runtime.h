@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace forms {
 
@@ -20,40 +21,62 @@ private:
     std::function<Screen&()> get_;
 };
 
-// Shows the screen at its window state, brings it to the front, makes it the active screen and
-// runs its Form_Activate.
-void ShowScreen(Screen& screen);
-void ShowScreen(const ScreenHandle& screen);
-
-// A modal box with the text, one OK button and the title "Cicloide"; returns after OK.
-void ShowMessage(const QString& text);
-
-// Ends the program at once, every window with it.
-void EndProgram();
-
 // The program's title, shown on its message boxes.
 inline constexpr const char* kApplicationTitle = "Cicloide";
 
-// What the runtime knows of the screens: which one is active, and when one becomes active.
+// What a message box and the end of the program do, for a runtime that is not the real
+// program's (tests). An empty hook keeps the real behaviour: a modal box, the end of the
+// process. A message hook sees the text while the caller waits, as a user would.
+struct RuntimeHooks {
+    std::function<void(const QString&)> showMessage;
+    std::function<void()> endProgram;
+};
+
+// The screens' runtime: which screen is active, when a screen becomes active, message boxes and
+// the end of the program. The application makes one and hands it to every screen; it is the one
+// place that knows how the window system and the window manager behave.
 //
-// A screen's Form_Activate runs when ShowScreen shows it and when the user switches to it from
-// another of the program's windows. It does not run when the focus comes back to the screen that
-// was already the active one: from its own message box, from another application, or late and
-// twice from a window manager.
+// A screen's Form_Activate runs, once, when:
+// - ShowScreen shows it;
+// - a mouse button or key is pressed on it while another screen is the active one: the
+//   activation runs first, then the press is delivered;
+// - the window manager alone moves the focus to it (Alt+Tab, a task bar) and the focus stays.
+// It does not run when the focus comes back to the active screen (from its own message box, from
+// another application), nor for the window manager's late answers to earlier ShowScreen calls.
 class Runtime {
 public:
-    static Screen* ActiveScreen();
-    // True while a focus change is waiting to settle before it counts as a switch.
-    static bool SwitchPending();
+    explicit Runtime(RuntimeHooks hooks = {});
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
 
-    static void Register(Screen& screen);
-    static void Unregister(Screen& screen);
-    static void Closed(Screen& screen);
+    // Shows the screen at its window state, brings it to the front, makes it the active screen
+    // and runs its Form_Activate.
+    void ShowScreen(Screen& screen);
+    void ShowScreen(const ScreenHandle& screen);
 
-    // For tests: what ShowMessage and EndProgram do instead of a modal box and the end of the
-    // process. A message handler sees the text while the caller waits, as a user would.
-    static void SetMessageHandler(std::function<void(const QString&)> handler);
-    static void SetEndProgramHandler(std::function<void()> handler);
+    // A modal box over `opener` with the text, one OK button and the title "Cicloide"; returns
+    // after OK, with the keyboard focus back on `opener`.
+    void ShowMessage(const QString& text, Screen* opener);
+
+    // Ends the program at once, every window with it.
+    void EndProgram();
+
+    Screen* ActiveScreen() const;
+    // True while a focus change made by the window manager waits to settle before it counts as
+    // a switch of the user's.
+    bool SwitchPending() const;
+    // True while a message box of ShowMessage is open.
+    bool MessageOpen() const;
+
+    // Called by every screen.
+    void Register(Screen& screen);
+    void Unregister(Screen& screen);
+    void Closed(Screen& screen);
+
+private:
+    class Private;
+    std::unique_ptr<Private> d_;
 };
 
 }  // namespace forms

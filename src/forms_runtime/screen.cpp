@@ -51,9 +51,9 @@ private:
 
 }  // namespace
 
-Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
-               bool hasSurface)
-    : QWidget(nullptr), name_(name), state_(state) {
+Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
+               int designedHeightTwips, State state, Drawing drawing)
+    : QWidget(nullptr), runtime_(runtime), name_(name), state_(state) {
     QScreen* display = QGuiApplication::primaryScreen();
     dpi_ = display != nullptr ? display->logicalDotsPerInchX() : 96.0;
     setObjectName(name);
@@ -66,17 +66,17 @@ Screen::Screen(const QString& name, int designedWidthTwips, int designedHeightTw
         connect(app, &QGuiApplication::screenAdded, this, &Screen::boundToDisplays);
         connect(app, &QGuiApplication::screenRemoved, this, &Screen::boundToDisplays);
     }
-    if (hasSurface) {
+    if (drawing == Drawing::Surface) {
         surface_ = std::make_unique<WindowSurface>(*this);
         surface_->SetBackground(palette().color(QPalette::Window));
         surface_->SetMaximumSize(maximumSize());
         surface_->Resize(designed_, devicePixelRatioF());
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
-    Runtime::Register(*this);
+    runtime_.Register(*this);
 }
 
-Screen::~Screen() { Runtime::Unregister(*this); }
+Screen::~Screen() { runtime_.Unregister(*this); }
 
 QSize Screen::LargestDisplaySize() {
     QSize largest;
@@ -207,7 +207,7 @@ void Screen::closeEvent(QCloseEvent* event) {
     // Closing through the window frame hides the screen; it keeps everything, and a later
     // ShowScreen brings it back as it was. The program ends when no screen is left open.
     event->accept();
-    Runtime::Closed(*this);
+    runtime_.Closed(*this);
 }
 
 }  // namespace forms

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "runtime.h"
 #include "surface.h"
 
 namespace forms {
@@ -17,8 +18,10 @@ class Screen : public QWidget {
 public:
     enum class State { Normal, Maximised };
 
-    Screen(const QString& name, int designedWidthTwips, int designedHeightTwips, State state,
-           bool hasSurface);
+    enum class Drawing { None, Surface };
+
+    Screen(Runtime& runtime, const QString& name, int designedWidthTwips, int designedHeightTwips,
+           State state, Drawing drawing);
     ~Screen() override;
 
     // Runs each time the screen becomes the program's active screen.
@@ -56,7 +59,14 @@ public:
     void SetTabOrder(std::initializer_list<QWidget*> controls);
     QWidget* FirstInTabOrder() const { return first_; }
 
+    Runtime& RuntimeOf() const { return runtime_; }
+
 protected:
+    // What the screens' handlers call: the runtime's operations, as this screen's.
+    void ShowScreen(const ScreenHandle& screen) { runtime_.ShowScreen(screen); }
+    void ShowMessage(const QString& text) { runtime_.ShowMessage(text, this); }
+    void EndProgram() { runtime_.EndProgram(); }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -70,6 +80,7 @@ private:
     void coverOthers();
     void releaseWindowBuffer();
 
+    Runtime& runtime_;
     QString name_;
     QSize designed_;
     State state_;

@@ -20,8 +20,8 @@ forms::TextBox* parameterBox(const QString& text, const forms::Label& label, QWi
 
 }  // namespace
 
-Form3::Form3(forms::ScreenHandle form4)
-    : forms::Screen(QStringLiteral("Form3"), 13410, 8925, State::Maximised, false),
+Form3::Form3(forms::Runtime& runtime, forms::ScreenHandle form4)
+    : forms::Screen(runtime, QStringLiteral("Form3"), 13410, 8925, State::Maximised, Drawing::None),
       form4_(std::move(form4)) {
     Label1 = Place(new forms::Label(QStringLiteral("IMPOSTARE I VALORI DELLE COSTANTI"), this),
                    6720, 360, 6135, 375);
@@ -74,7 +74,7 @@ void Form3::Form_Activate() {
     for (forms::TextBox* box : {Text1, Text2, Text6, Text7}) box->SetBackColor(kWhite);
 }
 
-void Form3::Command1_Click() { forms::EndProgram(); }
+void Form3::Command1_Click() { EndProgram(); }
 
 void Form3::Command2_Click() {
     LeggiText1();
@@ -89,10 +89,10 @@ void Form3::Command2_Click() {
     if (Miocolor < 0) Miocolor = 0;
     if (Miocolor > 6) Miocolor = 0;
     if (*PM == 0.0) {
-        forms::ShowMessage(QStringLiteral("Parametro(r) non può essere 0"));
+        ShowMessage(QStringLiteral("Parametro(r) non può essere 0"));
         return;
     }
-    forms::ShowScreen(form4_);
+    ShowScreen(form4_);
 }
 
 void Form3::LeggiText1() { readBox(*Text1, PQ, QStringLiteral("Parametro q non è un numero")); }
@@ -107,7 +107,7 @@ void Form3::readBox(forms::TextBox& box, ParameterValue& field, const QString& m
         return;
     }
     // The wrong text stays in the box until the user has read the message.
-    forms::ShowMessage(message);
+    ShowMessage(message);
     box.setText(QString());
     box.SetBackColor(kRed);
     field.reset();

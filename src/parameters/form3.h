@@ -15,7 +15,7 @@ using ParameterValue = std::optional<double>;
 class Form3 : public forms::Screen {
     Q_OBJECT
 public:
-    explicit Form3(forms::ScreenHandle form4);
+    Form3(forms::Runtime& runtime, forms::ScreenHandle form4);
 
     // Public fields.
     ParameterValue PQ;  // R

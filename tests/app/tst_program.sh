@@ -1,31 +1,54 @@
 #!/usr/bin/env bash
-# The real program on a desktop with a window manager: it starts on Form1, a normal window;
-# AVANTI brings up Form2 maximised; ESCI on Form2, Form3 and Form4 each end the program.
-# usage: tst_program.sh PATH-TO-CICLOIDE   (inside with-desktop.sh)
+# The real program on a real X server, driven through it as a user would: it starts on Form1, a
+# normal window; AVANTI brings up Form2 maximised; ESCI on Form2, Form3 and Form4 each end the
+# program; a click on a screen behind another counts after that screen's activation; closing a
+# window through its frame hides it.
+# usage: tst_program.sh PATH-TO-CICLOIDE [--no-window-manager]   (inside with-desktop.sh)
+# Windows are found by their titles, controls by their designed places in twips.
 set -u
 program=$1
-fail() { echo "FAIL: $*"; kill "$pid" 2>/dev/null; exit 1; }
+wm=1
+[[ ${2:-} == --no-window-manager ]] && wm=0
+passed=0
+pid=
+fail() {
+  echo "FAIL: $*"
+  [[ -n $pid ]] && kill "$pid" 2>/dev/null
+  echo "$passed passed, 1 failed"
+  exit 1
+}
+pass() { echo "PASS: $1"; passed=$((passed + 1)); }
 
+# The screens place their controls at 96 DPI, 15 twips to the pixel.
+px() { echo $((($1 + 7) / 15)); }
 window() { xdotool search --sync --onlyvisible --name "^$1\$" | head -n1; }
-# Clicks at a point given in pixels from the top-left corner of the window's client area.
-click() {
-  local id=$1 x=$2 y=$3 X Y
-  X=$(xwininfo -id "$id" | awk '/Absolute upper-left X/ {print $4}')
-  Y=$(xwininfo -id "$id" | awk '/Absolute upper-left Y/ {print $4}')
-  # --sync waits for the pointer to move, so it is left out when the pointer is there already.
-  if [[ $(xdotool getmouselocation --shell | head -n2 | tr '\n' ' ') == "X=$((X + x)) Y=$((Y + y)) " ]]; then
-    xdotool click 1
-  else
-    xdotool mousemove --sync $((X + x)) $((Y + y)) click 1
+find_window() { timeout 20 bash -c "$(declare -f window); window $1"; }
+origin() { xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x, y}'; }
+size() { xwininfo -id "$1" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+# Moves the pointer to the middle of a control given in twips (left top width height) from the
+# top-left corner of the window's client area. --sync waits for the pointer to move, so it is
+# left out when the pointer is there already.
+point_at() {
+  local id=$1 X Y x y
+  read -r X Y < <(origin "$id")
+  x=$((X + $(px $(($2 + $4 / 2))))) y=$((Y + $(px $(($3 + $5 / 2)))))
+  if [[ $(xdotool getmouselocation --shell | head -n2 | tr '\n' ' ') != "X=$x Y=$y " ]]; then
+    xdotool mousemove --sync "$x" "$y"
   fi
 }
+click() { point_at "$@"; xdotool click 1; }
+# A press held for 80 ms, as a person's is.
+slow_click() { point_at "$@"; xdotool mousedown 1 sleep 0.08 mouseup 1; }
 maximised() { xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_MAXIMIZED_HORZ; }
 wait_until() {
-  for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+  for _ in $(seq 400); do "$@" && return 0; sleep 0.05; done
   return 1
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
-hidden() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
+hidden() { ! shown "$1"; }
+active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+focus_is() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
 # Asks the window manager to close the window, as the close button of its frame does; the
 # request is made again while the window manager may still be busy with the window.
 close_window() {
@@ -35,57 +58,128 @@ close_window() {
   done
   return 1
 }
+
+# The controls, in twips: left top width height.
+form1_avanti="4320 6240 2895 855"
+form2_right_arrow="6120 1080 255 255"  # the right end of the scroll bar at 480 1080 5895 255
+form2_ok="3120 2880 1575 615"
+form2_esci="360 4080 1695 615"
+form3_text1="10320 1320 735 495"
+form3_avanti="9000 4560 1935 735"
+form3_esci="6120 4560 1935 735"
+form4_esci="960 1800 1695 615"
+
 start() {
   "$program" &
   pid=$!
-  form1=$(timeout 20 bash -c "$(declare -f window); window Form1") || fail "Form1 did not appear"
-  [[ -n $form1 ]] || fail "Form1 did not appear"
-  maximised "$form1" && fail "Form1 is maximised"
-  click "$form1" 384 444  # AVANTI
-  form2=$(timeout 20 bash -c "$(declare -f window); window Form2") || fail "Form2 did not appear"
-  wait_until maximised "$form2" || fail "Form2 is not maximised"
+  form1=$(find_window Form1) && [[ -n $form1 ]] || fail "Form1 did not appear"
+  if [[ $wm == 1 ]]; then maximised "$form1" && fail "Form1 is maximised"; fi
+  click "$form1" $form1_avanti
+  form2=$(find_window Form2) && [[ -n $form2 ]] || fail "Form2 did not appear"
+  if [[ $wm == 1 ]]; then
+    wait_until maximised "$form2" || fail "Form2 is not maximised"
+  else
+    # Nothing maximises it but the program: it fills the display at once.
+    [[ $(size "$form2") == "$(xdpyinfo | awk '/dimensions:/ {print $2}')" ]] ||
+      fail "Form2 does not fill the display: $(size "$form2")"
+  fi
+}
+to_form3() {
+  click "$form2" $form2_right_arrow
+  click "$form2" $form2_ok
+  form3=$(find_window Form3) && [[ -n $form3 ]] || fail "Form3 did not appear"
 }
 finish() {
   wait_until ended || fail "$1 did not end the program"
   wait "$pid"
   local rc=$?
+  pid=
   [[ $rc -eq 0 ]] || fail "the program ended with status $rc after $1"
-  echo "PASS: $1"
+  pass "$1"
 }
+
+if [[ $wm == 0 ]]; then
+  # After its message box closes, the keyboard is back on the screen that opened it.
+  start
+  click "$form2" $form2_ok
+  box=$(find_window Cicloide) && [[ -n $box ]] || fail "no message for OK before calibration"
+  wait_until focus_is "$box" || fail "the message box has not the keyboard"
+  xdotool key Return
+  wait_until hidden Cicloide || fail "the message box did not close"
+  wait_until focus_is "$form2" || fail "the keyboard did not come back to Form2"
+  pass "the keyboard back on Form2 after its message"
+  click "$form2" $form2_esci
+  finish "ESCI on Form2"
+  echo "$passed passed, 0 failed"
+  exit 0
+fi
 
 # ESCI on Form2.
 start
-click "$form2" 80 292
+click "$form2" $form2_esci
 finish "ESCI on Form2"
 
 # The bar moved once, OK - continua, then ESCI on Form3.
 start
-click "$form2" 417 80  # the scroll bar's right arrow
-click "$form2" 260 212  # OK - continua
-form3=$(timeout 20 bash -c "$(declare -f window); window Form3") || fail "Form3 did not appear"
+to_form3
 wait_until maximised "$form3" || fail "Form3 is not maximised"
-click "$form3" 472 328
+click "$form3" $form3_esci
 finish "ESCI on Form3"
 
 # On to Form4 with the default values, then ESCI there.
 start
-click "$form2" 417 80
-click "$form2" 260 212
-form3=$(timeout 20 bash -c "$(declare -f window); window Form3") || fail "Form3 did not appear"
-click "$form3" 664 328  # AVANTI
-form4=$(timeout 20 bash -c "$(declare -f window); window Form4") || fail "Form4 did not appear"
+to_form3
+click "$form3" $form3_avanti
+form4=$(find_window Form4) && [[ -n $form4 ]] || fail "Form4 did not appear"
 wait_until maximised "$form4" || fail "Form4 is not maximised"
-click "$form4" 120 140
+click "$form4" $form4_esci
 finish "ESCI on Form4"
-# Closing a screen through its frame hides it; AVANTI brings it back as it was, and closing the
-# last window ends the program.
+
+# Switched away to Form1 by the window manager, then a click on Form2's right arrow: Form2's
+# activation runs first and the click moves the bar, so that OK goes on to Form3.
+start
+wmctrl -a Form1
+wait_until active_is "$form1" || fail "Form1 did not become active"
+slow_click "$form2" $form2_right_arrow
+click "$form2" $form2_ok
+wait_until shown Form3 || fail "OK after a click that brought Form2 back did not go on to Form3"
+shown Cicloide && fail "OK after a click that brought Form2 back showed a message"
+form3=$(window Form3)
+pass "a click on a screen behind another counts after its activation"
+
+# The same on Form3: a wrong R, Form1 brought to the front, then AVANTI on Form3. The message
+# stands over Form3, and after OK the focus is back on Form3.
+click "$form3" $form3_text1
+xdotool key ctrl+a type x
+# Form1 to the front, in a corner where it leaves Form3's AVANTI to be seen.
+wmctrl -i -r "$form1" -e 0,1200,560,-1,-1
+wmctrl -a Form1
+wait_until active_is "$form1" || fail "Form1 did not become active"
+click "$form3" $form3_avanti
+box=$(find_window Cicloide) && [[ -n $box ]] || fail "no message for a wrong R"
+xprop -id "$box" WM_TRANSIENT_FOR | grep -q "$(printf '0x%x' "$form3")" ||
+  fail "the message does not stand over Form3: $(xprop -id "$box" WM_TRANSIENT_FOR)"
+wait_until active_is "$box" || fail "the message is not active"
+xdotool key Return
+wait_until hidden Cicloide || fail "the message did not close"
+wait_until active_is "$form3" || fail "the focus did not come back to Form3"
+pass "a message after a click that brought Form3 back"
+click "$form3" $form3_esci
+finish "ESCI on Form3 after its message"
+
+# Closing a screen through its frame hides it; AVANTI brings it back as it was, at its designed
+# size once restored, and closing the last window ends the program.
 start
 close_window "$form2" Form2 || fail "Form2 did not close"
 ended && fail "closing Form2 ended the program"
-click "$form1" 384 444
-form2=$(timeout 20 bash -c "$(declare -f window); window Form2") || fail "Form2 did not come back"
+click "$form1" $form1_avanti
+form2=$(find_window Form2) && [[ -n $form2 ]] || fail "Form2 did not come back"
 wait_until maximised "$form2" || fail "Form2 came back not maximised"
+wmctrl -i -r "$form2" -b remove,maximized_vert,maximized_horz
+designed="$(px 9855)x$(px 6840)"
+designed_size() { [[ $(size "$form2") == "$designed" ]]; }
+wait_until designed_size || fail "Form2 restored to $(size "$form2"), not $designed"
 close_window "$form2" Form2 || fail "Form2 did not close"
 close_window "$form1" Form1 || fail "Form1 did not close"
 finish "the frame of the last window"
-echo "4 passed, 0 failed"
+echo "$passed passed, 0 failed"

@@ -9,8 +9,6 @@
 #include "drawing/form4.h"
 #include "parameters/form3.h"
 
-using forms::Runtime;
-
 class ShellTest : public QObject {
     Q_OBJECT
 private slots:
@@ -25,24 +23,24 @@ private slots:
     void aSecondAvantiBringsBackTheSameCalibration();
 
 private:
-    std::unique_ptr<Shell> shell;
     int ended = 0;
     QStringList said;
+    std::unique_ptr<forms::Runtime> runtime;
+    std::unique_ptr<Shell> shell;
 };
 
 void ShellTest::init() {
     ended = 0;
     said.clear();
-    Runtime::SetEndProgramHandler([this]() { ++ended; });
-    Runtime::SetMessageHandler([this](const QString& text) { said << text; });
-    shell = std::make_unique<Shell>();
+    runtime = std::make_unique<forms::Runtime>(
+        forms::RuntimeHooks{[this](const QString& text) { said << text; }, [this] { ++ended; }});
+    shell = std::make_unique<Shell>(*runtime);
     shell->Start();
 }
 
 void ShellTest::cleanup() {
     shell.reset();
-    Runtime::SetEndProgramHandler({});
-    Runtime::SetMessageHandler({});
+    runtime.reset();
 }
 
 void ShellTest::startsOnTheIntroScreenAlone() {
@@ -54,7 +52,7 @@ void ShellTest::startsOnTheIntroScreenAlone() {
     QCOMPARE(form1.OLE1->geometry(), QRect(54, 38, 689, 417));
     QCOMPARE(form1.Command1->geometry(), QRect(288, 416, 193, 57));
     QCOMPARE(form1.Command1->text(), QStringLiteral("AVANTI"));
-    QCOMPARE(Runtime::ActiveScreen(), &form1);
+    QCOMPARE(runtime->ActiveScreen(), &form1);
     QVERIFY(shell->existingForm2() == nullptr);
     QVERIFY(shell->existingForm3() == nullptr);
     QVERIFY(shell->existingForm4() == nullptr);
@@ -74,7 +72,7 @@ void ShellTest::buttonsLeadForward() {
     shell->form1().Command1->click();
     Form2* form2 = shell->existingForm2();
     QVERIFY(form2 != nullptr);
-    QCOMPARE(Runtime::ActiveScreen(), form2);
+    QCOMPARE(runtime->ActiveScreen(), form2);
     QVERIFY(form2->isMaximized());
     QCOMPARE(form2->windowTitle(), QStringLiteral("Form2"));
 
@@ -85,21 +83,21 @@ void ShellTest::buttonsLeadForward() {
     form2->Command1->click();
     Form3* form3 = shell->existingForm3();
     QVERIFY(form3 != nullptr);
-    QCOMPARE(Runtime::ActiveScreen(), form3);
+    QCOMPARE(runtime->ActiveScreen(), form3);
     QVERIFY(form3->isMaximized());
 
     form3->Command2->click();
     Form4* form4 = shell->existingForm4();
     QVERIFY(form4 != nullptr);
-    QCOMPARE(Runtime::ActiveScreen(), form4);
+    QCOMPARE(runtime->ActiveScreen(), form4);
     QVERIFY(form4->isMaximized());
 
     form4->Command1->click();  // RIPRENDI
-    QCOMPARE(Runtime::ActiveScreen(), form3);
+    QCOMPARE(runtime->ActiveScreen(), form3);
     form3->Command2->click();
-    QCOMPARE(Runtime::ActiveScreen(), form4);
+    QCOMPARE(runtime->ActiveScreen(), form4);
     form4->Command2->click();  // Cancella e riprendi
-    QCOMPARE(Runtime::ActiveScreen(), form3);
+    QCOMPARE(runtime->ActiveScreen(), form3);
     QCOMPARE(said.size(), 1);
     QCOMPARE(ended, 0);
 }
@@ -132,7 +130,7 @@ void ShellTest::aSecondAvantiBringsBackTheSameCalibration() {
     form2->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QCOMPARE(form2->Incr, 0.55);
     shell->form1().activateWindow();
-    QTRY_COMPARE(Runtime::ActiveScreen(), &shell->form1());
+    QTRY_COMPARE(runtime->ActiveScreen(), &shell->form1());
     shell->form1().Command1->click();
     QCOMPARE(shell->existingForm2(), form2);
     QCOMPARE(form2->Incr, 0.51);

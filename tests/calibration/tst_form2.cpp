@@ -21,7 +21,9 @@ const QString kRefusal = QStringLiteral("Impostare la risoluzione SCHERMO");
 // Stands in for the parameter screen and counts how often it was shown.
 class StubScreen : public forms::Screen {
 public:
-    StubScreen() : forms::Screen(QStringLiteral("Stub"), 3000, 2000, State::Normal, false) {}
+    explicit StubScreen(forms::Runtime& runtime)
+        : forms::Screen(runtime, QStringLiteral("Stub"), 3000, 2000, State::Normal, Drawing::None) {
+    }
     void Form_Activate() override { ++activations; }
     int activations = 0;
 };
@@ -29,18 +31,6 @@ public:
 // A calibration screen whose OK leads to a stub, with the messages and the end of the program
 // caught instead of shown.
 struct Fixture {
-    Fixture() {
-        forms::Runtime::SetMessageHandler([this](const QString& text) {
-            messages << text;
-            if (duringMessage) duringMessage();
-        });
-        forms::Runtime::SetEndProgramHandler([this] { ++ends; });
-    }
-    ~Fixture() {
-        forms::Runtime::SetMessageHandler({});
-        forms::Runtime::SetEndProgramHandler({});
-    }
-
     // Steps of a session: 0 is an activation, any other number a change of the bar to it.
     void run(const QList<int>& steps) {
         for (int step : steps) {
@@ -60,20 +50,25 @@ struct Fixture {
     }
     std::uint64_t markedLines = 0;
 
-    StubScreen stub;
-    int asked = 0;
-    Form2 form{forms::ScreenHandle([this]() -> forms::Screen& {
-        ++asked;
-        return stub;
-    })};
     QStringList messages;
     std::function<void()> duringMessage;
     int ends = 0;
+    forms::Runtime runtime{{[this](const QString& text) {
+                                messages << text;
+                                if (duringMessage) duringMessage();
+                            },
+                            [this] { ++ends; }}};
+    StubScreen stub{runtime};
+    int asked = 0;
+    Form2 form{runtime, forms::ScreenHandle([this]() -> forms::Screen& {
+                   ++asked;
+                   return stub;
+               })};
 };
 
 // Shows the screen as the program does and waits until its scroll bar holds the focus.
 bool showFocused(Form2& form) {
-    forms::ShowScreen(form);
+    form.RuntimeOf().ShowScreen(form);
     if (!QTest::qWaitForWindowExposed(&form)) return false;
     QApplication::setActiveWindow(&form);
     form.activateWindow();
@@ -314,7 +309,7 @@ void TestForm2::otherButtons() {
 
 void TestForm2::returnRestartsCalibration() {
     Fixture f;
-    forms::ShowScreen(f.form);
+    f.runtime.ShowScreen(f.form);
     QCOMPARE(f.form.Text1->text(), QStringLiteral("0.51"));
     f.form.HScroll1->setValue(7);
     f.form.Command1->click();
@@ -322,7 +317,7 @@ void TestForm2::returnRestartsCalibration() {
 
     f.markTraces();
     const std::size_t before = f.surface().RecordedCount();
-    forms::ShowScreen(f.form);
+    f.runtime.ShowScreen(f.form);
     QCOMPARE(f.form.Incr, 0.51);
     QCOMPARE(f.form.Text1->text(), QStringLiteral("0.51"));
     QCOMPARE(f.form.HScroll1->value(), 7);

@@ -277,7 +277,8 @@ void TestDocuments::onlyTheEmphasisIsRed() {
 }
 
 void TestDocuments::introClearOfAvanti() {
-    Form1 form1{forms::ScreenHandle()};
+    forms::Runtime runtime;
+    Form1 form1{runtime, forms::ScreenHandle()};
     QCOMPARE(form1.OLE1->accessibleDescription(), documents::AccessibleText(Document::Intro));
 
     const QImage shown = form1.OLE1->grab().toImage();

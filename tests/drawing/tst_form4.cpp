@@ -20,30 +20,38 @@ constexpr std::size_t kFigurePrimitives = 1 + 146 + 361;
 // Stands in for the parameter screen: it holds the values the drawing screen reads.
 class ParameterScreen : public forms::Screen {
 public:
-    ParameterScreen() : forms::Screen(QStringLiteral("Form3"), 3000, 2000, State::Normal, false) {}
+    explicit ParameterScreen(forms::Runtime& runtime)
+        : forms::Screen(runtime, QStringLiteral("Form3"), 3000, 2000, State::Normal,
+                        Drawing::None) {}
     std::optional<double> PQ = 30.0, PM = 2.0, AA = 45.0, AB = 45.0;
     std::int16_t Miocolor = 0;
 };
 
 // The drawing screen, bringing back a parameter screen with the default parameters entered, and
-// the ratio 0.53.
+// the ratio 0.53; the messages it shows are caught.
 struct Screens {
+    int ended = 0;
+    QStringList messages;
+    forms::Runtime runtime{
+        {[this](const QString& text) { messages << text; }, [this] { ++ended; }}};
     double incr = 0.53;
-    ParameterScreen form3;
-    Form4 form4{{incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor},
+    ParameterScreen form3{runtime};
+    Form4 form4{runtime,
+                {incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor},
                 forms::ScreenHandle([this]() -> forms::Screen& { return form3; })};
 
     // What the parameter screen's AVANTI does once the values are accepted.
     void avanti() {
         if (form3.Miocolor < 0 || form3.Miocolor > 6) form3.Miocolor = 0;
-        forms::ShowScreen(form4);
+        runtime.ShowScreen(form4);
     }
-    // The user switching from the parameter screen to the drawing screen by the window system.
-    void switchToForm4() {
-        forms::ShowScreen(form3);
+    // The user switching from the parameter screen to the drawing screen by the window system;
+    // false if no drawing followed.
+    bool switchToForm4() {
+        runtime.ShowScreen(form3);
         const std::uint64_t before = form4.DrawingSurface().DrawnCount();
         form4.activateWindow();
-        QTRY_VERIFY(form4.DrawingSurface().DrawnCount() > before);
+        return QTest::qWaitFor([&] { return form4.DrawingSurface().DrawnCount() > before; });
     }
     QColor lastCurveColour() const { return form4.DrawingSurface().Recorded().back().colour; }
 };
@@ -61,7 +69,6 @@ int countPixels(const QImage& picture, const QColor& colour) {
 class TestForm4 : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
     void buttons_data();
     void buttons();
     void tabOrder();
@@ -82,11 +89,6 @@ private slots:
     void printFitsTheDrawingOnThePage();
     void captionsOfTheFiguresSinceTheErase();
 };
-
-void TestForm4::cleanup() {
-    forms::Runtime::SetMessageHandler({});
-    forms::Runtime::SetEndProgramHandler({});
-}
 
 void TestForm4::buttons_data() {
     QTest::addColumn<QString>("name");
@@ -120,7 +122,7 @@ void TestForm4::tabOrder() {
     QCOMPARE(f.windowTitle(), QStringLiteral("Form4"));
     QCOMPARE(f.WindowState(), forms::Screen::State::Maximised);
     QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
-    forms::ShowScreen(f);
+    s.runtime.ShowScreen(f);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTRY_COMPARE(QApplication::focusWidget(), f.Command3);
     // Tab goes ESCI, Cancella e riprendi, RIPRENDI and round again.
@@ -133,7 +135,7 @@ void TestForm4::tabOrder() {
 
 void TestForm4::drawsOnActivationAndErases() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QCOMPARE(s.form4.DrawingSurface().RecordedCount(), kFigurePrimitives);
     QCOMPARE(s.form3.Miocolor, std::int16_t(1));
 
@@ -145,7 +147,7 @@ void TestForm4::drawsOnActivationAndErases() {
     QCOMPARE(QColor(drawn.pixel(axisX, 1)), QColor(Qt::black));
 
     s.form4.Command2->click();
-    QCOMPARE(forms::Runtime::ActiveScreen(), &s.form3);
+    QCOMPARE(s.runtime.ActiveScreen(), &s.form3);
     QCOMPARE(s.form4.DrawingSurface().RecordedCount(), std::size_t{0});
     QVERIFY(s.form4.FigureCaptions().isEmpty());
     const QImage erased = s.form4.DrawingSurface().Snapshot();
@@ -156,10 +158,10 @@ void TestForm4::drawsOnActivationAndErases() {
 
 void TestForm4::riprendiKeepsTheDrawing() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     const QImage first = s.form4.DrawingSurface().Snapshot();
     s.form4.Command1->click();
-    QCOMPARE(forms::Runtime::ActiveScreen(), &s.form3);
+    QCOMPARE(s.runtime.ActiveScreen(), &s.form3);
     QCOMPARE(s.form4.DrawingSurface().Snapshot(), first);
 
     // Unchanged values: the same dots on the same places, now green over the blue ones.
@@ -194,11 +196,11 @@ void TestForm4::coloursThroughWindowSwitches() {
     // blue.
     const int expected[] = {7, 8, 9, 10, 11, 12, 13, 14, 15, 1, 2};
     for (int colour : expected) {
-        s.switchToForm4();
+        QVERIFY(s.switchToForm4());
         QCOMPARE(int(s.form3.Miocolor), colour);
         QCOMPARE(s.lastCurveColour(), forms::PaletteColour(colour));
     }
-    for (int i = 0; i < 6; ++i) s.switchToForm4();
+    for (int i = 0; i < 6; ++i) QVERIFY(s.switchToForm4());
     QCOMPARE(int(s.form3.Miocolor), 8);
     // The next AVANTI brings it back to blue.
     s.form4.Command1->click();
@@ -227,7 +229,7 @@ void TestForm4::nothingDrawnWithoutUsableParameters() {
     if (failedRead) s.form3.PM.reset();
     if (zeroR) s.form3.PM = 0.0;
     s.form3.Miocolor = 4;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QCOMPARE(s.form4.DrawingSurface().RecordedCount(), std::size_t{0});
     QCOMPARE(s.form3.Miocolor, std::int16_t(4));
     QCOMPARE(countPixels(s.form4.DrawingSurface().Snapshot(), Qt::black), 0);
@@ -235,11 +237,9 @@ void TestForm4::nothingDrawnWithoutUsableParameters() {
 
 void TestForm4::esciEndsTheProgram() {
     Screens s;
-    forms::ShowScreen(s.form4);
-    int ended = 0;
-    forms::Runtime::SetEndProgramHandler([&] { ++ended; });
+    s.runtime.ShowScreen(s.form4);
     s.form4.Command3->click();
-    QCOMPARE(ended, 1);
+    QCOMPARE(s.ended, 1);
 }
 
 // Calls `act` on the modal dialog of type Dialog that appears, from the event loop that shows
@@ -267,7 +267,7 @@ void TestForm4::contextMenuOnTheDrawing_data() {
 void TestForm4::contextMenuOnTheDrawing() {
     QFETCH(bool, onButton);
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowExposed(&s.form4));
     const QPoint at = onButton ? s.form4.Command2->rect().center() : QPoint(600, 400);
     QStringList items;
@@ -300,7 +300,7 @@ void TestForm4::contextMenuOnTheDrawing() {
 
 void TestForm4::copyPutsBothTypesOnTheClipboard() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowActive(&s.form4));
     QGuiApplication::clipboard()->clear();
     QTest::keyClick(&s.form4, Qt::Key_C, Qt::ControlModifier);
@@ -330,7 +330,7 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
     QFETCH(QString, written);
     QFETCH(QByteArray, starts);
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowActive(&s.form4));
     QTemporaryDir dir;
     bool seen = false;
@@ -360,20 +360,18 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
 
 void TestForm4::failedSaveIsTold() {
     Screens s;
-    forms::ShowScreen(s.form4);
-    QStringList messages;
-    forms::Runtime::SetMessageHandler([&](const QString& text) { messages << text; });
+    s.runtime.ShowScreen(s.form4);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("missing/figura.png"));
     QVERIFY(!s.form4.SaveImageTo(target, picture::Format::Png));
-    QCOMPARE(messages.size(), 1);
-    QVERIFY(messages.at(0).startsWith(QStringLiteral("Impossibile salvare l'immagine")));
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.at(0).startsWith(QStringLiteral("Impossibile salvare l'immagine")));
     QVERIFY(!QFileInfo::exists(target));
 }
 
 void TestForm4::printOpensTheDialogInLandscape() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowActive(&s.form4));
     bool seen = false;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
@@ -391,7 +389,7 @@ void TestForm4::printOpensTheDialogInLandscape() {
 
 void TestForm4::printFitsTheDrawingOnThePage() {
     Screens s;
-    forms::ShowScreen(s.form4);
+    s.runtime.ShowScreen(s.form4);
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);

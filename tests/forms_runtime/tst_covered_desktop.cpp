@@ -31,13 +31,16 @@ private slots:
 
 void CoveredScreensTest::coveredScreensComeBackWhole() {
     // The calibration screen's case: a drawing that is not kept when covered.
-    CountingScreen lost(QStringLiteral("Lost"), Screen::State::Maximised, true);
+    forms::Runtime runtime;
+    CountingScreen lost(runtime, QStringLiteral("Lost"), Screen::State::Maximised,
+                        Screen::Drawing::Surface);
     // The drawing screen's case: a drawing that is.
-    CountingScreen kept(QStringLiteral("Kept"), Screen::State::Maximised, true);
+    CountingScreen kept(runtime, QStringLiteral("Kept"), Screen::State::Maximised,
+                        Screen::Drawing::Surface);
     kept.SetCoveredDrawing(Screen::CoveredDrawing::Kept);
     const QRgb red = qRgb(255, 0, 0) & 0xFFFFFFU;
 
-    forms::ShowScreen(kept);
+    runtime.ShowScreen(kept);
     const QPoint middle = kept.rect().center();
     QTRY_COMPARE(shownAt(kept, middle), red);
     // The drawing's dot, drawn at the activation, with one more of its own to tell it apart.
@@ -45,13 +48,13 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     const QPoint quarter(kept.width() / 4, kept.height() / 4);
     QTRY_COMPARE(shownAt(kept, quarter), qRgb(0, 0, 255) & 0xFFFFFFU);
 
-    forms::ShowScreen(lost);
+    runtime.ShowScreen(lost);
     QTRY_COMPARE(shownAt(lost, middle), red);
     // Covered: the retained drawing is still there, the other one has gone with the buffer.
     QVERIFY(kept.DrawingSurface().RecordedCount() == 2);
     QCOMPARE(kept.backingStore()->size(), QSize(1, 1));
 
-    forms::ShowScreen(kept);
+    runtime.ShowScreen(kept);
     QTRY_COMPARE(shownAt(kept, quarter), qRgb(0, 0, 255) & 0xFFFFFFU);
     QTRY_COMPARE(shownAt(kept, middle), red);
     QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{0});
@@ -62,7 +65,7 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     QTRY_VERIFY(shownAt(kept, frame) != shownAt(kept, QPoint(5, kept.height() - 5)));
 
     // Shown again, the screen whose drawing went draws it again at its activation.
-    forms::ShowScreen(lost);
+    runtime.ShowScreen(lost);
     QTRY_COMPARE(shownAt(lost, middle), red);
     QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{1});
 }

@@ -15,6 +15,12 @@
 using forms::Runtime;
 using forms::Screen;
 
+namespace {
+
+bool focused(const QWidget& w) { return QGuiApplication::focusWindow() == w.windowHandle(); }
+
+}  // namespace
+
 class ScreensTest : public QObject {
     Q_OBJECT
 private slots:
@@ -27,38 +33,43 @@ private slots:
     void activationRunsOnShowAndOnSwitch();
     void activationIgnoresFocusComingBack();
     void lateFocusFromAnEarlierShowIsNoSwitch();
+    void pressActivatesBeforeItIsDelivered_data();
+    void pressActivatesBeforeItIsDelivered();
     void messageBoxIsModalWithOneOk();
-    void messageBoxClosingDoesNotActivate();
-    void testsCanAnswerMessagesAndEnd();
+    void messageBoxGivesTheFocusBackWithoutActivating();
+    void focusOnAnotherScreenBringsTheMessageBack();
+    void hooksAnswerMessagesAndEnd();
     void closingHidesAndShowBringsBack();
     void handlesCreateOnFirstUse();
     void firstControlHasTheFocus();
 
 private:
+    std::unique_ptr<Runtime> runtime;
     std::unique_ptr<CountingScreen> a, b;
 };
 
 void ScreensTest::init() {
-    a = std::make_unique<CountingScreen>(QStringLiteral("Form2"), Screen::State::Maximised, true);
-    b = std::make_unique<CountingScreen>(QStringLiteral("Form3"), Screen::State::Normal);
+    runtime = std::make_unique<Runtime>();
+    a = std::make_unique<CountingScreen>(*runtime, QStringLiteral("Form2"),
+                                         Screen::State::Maximised, Screen::Drawing::Surface);
+    b = std::make_unique<CountingScreen>(*runtime, QStringLiteral("Form3"), Screen::State::Normal);
 }
 
 void ScreensTest::cleanup() {
     a.reset();
     b.reset();
-    Runtime::SetMessageHandler({});
-    Runtime::SetEndProgramHandler({});
+    runtime.reset();
 }
 
 void ScreensTest::windowsAreTitledAndSized() {
-    forms::ShowScreen(*b);
+    runtime->ShowScreen(*b);
     QVERIFY(QTest::qWaitForWindowExposed(b.get()));
     QCOMPARE(b->windowTitle(), QStringLiteral("Form3"));
     QVERIFY(!b->isMaximized());
     QCOMPARE(b->size(), QSize(657, 456));  // 9855 x 6840 twips at 96 DPI
     QCOMPARE(b->button->geometry(), QRect(208, 192, 105, 41));
 
-    forms::ShowScreen(*a);
+    runtime->ShowScreen(*a);
     QVERIFY(QTest::qWaitForWindowExposed(a.get()));
     QVERIFY(a->isMaximized());
     // The drawing surface covers the maximised client area from the first activation on.
@@ -85,109 +96,183 @@ void ScreensTest::controlsStandAtTheirTwips() {
 }
 
 void ScreensTest::activationRunsOnShowAndOnSwitch() {
-    forms::ShowScreen(*a);
+    runtime->ShowScreen(*a);
     QCOMPARE(a->activations, 1);
-    forms::ShowScreen(*b);
+    runtime->ShowScreen(*b);
     QCOMPARE(b->activations, 1);
-    QCOMPARE(Runtime::ActiveScreen(), b.get());
+    QCOMPARE(runtime->ActiveScreen(), b.get());
     // Shown again while it exists behind the other.
-    forms::ShowScreen(*a);
+    runtime->ShowScreen(*a);
     QCOMPARE(a->activations, 2);
-    QCOMPARE(Runtime::ActiveScreen(), a.get());
-    // The user switches to the other window.
+    QCOMPARE(runtime->ActiveScreen(), a.get());
+    // The window system alone moves the focus to the other window.
+    QTRY_VERIFY(focused(*a));
     b->activateWindow();
     QTRY_COMPARE(b->activations, 2);
-    QCOMPARE(Runtime::ActiveScreen(), b.get());
+    QCOMPARE(runtime->ActiveScreen(), b.get());
     QCOMPARE(a->activations, 2);
 }
 
 void ScreensTest::activationIgnoresFocusComingBack() {
-    forms::ShowScreen(*a);
-    QTRY_VERIFY(QGuiApplication::focusWindow() == a->windowHandle());
+    runtime->ShowScreen(*a);
+    QTRY_VERIFY(focused(*a));
     // The focus goes elsewhere (another application's window) and comes back.
     QWidget elsewhere;
     elsewhere.show();
     QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
     elsewhere.activateWindow();
-    QTRY_VERIFY(QGuiApplication::focusWindow() == elsewhere.windowHandle());
+    QTRY_VERIFY(focused(elsewhere));
     a->activateWindow();
-    QTRY_VERIFY(QGuiApplication::focusWindow() == a->windowHandle());
+    QTRY_VERIFY(focused(*a));
     // And the window system hands it the focus twice more.
     a->activateWindow();
-    QTRY_VERIFY(!Runtime::SwitchPending());
+    QTRY_VERIFY(!runtime->SwitchPending());
     QCOMPARE(a->activations, 1);
 }
 
 void ScreensTest::lateFocusFromAnEarlierShowIsNoSwitch() {
-    forms::ShowScreen(*a);
-    forms::ShowScreen(*b);  // the focus asked for a is still on its way
-    QTRY_VERIFY(QGuiApplication::focusWindow() == b->windowHandle());
-    QTRY_VERIFY(!Runtime::SwitchPending());
+    runtime->ShowScreen(*a);
+    runtime->ShowScreen(*b);  // the focus asked for a is still on its way
+    QTRY_VERIFY(focused(*b));
+    QTRY_VERIFY(!runtime->SwitchPending());
     QCOMPARE(a->activations, 1);
     QCOMPARE(b->activations, 1);
-    QCOMPARE(Runtime::ActiveScreen(), b.get());
+    QCOMPARE(runtime->ActiveScreen(), b.get());
+}
+
+void ScreensTest::pressActivatesBeforeItIsDelivered_data() {
+    QTest::addColumn<bool>("byKey");
+    QTest::addColumn<bool>("switchPending");
+    QTest::newRow("click, the other screen active") << false << false;
+    QTest::newRow("Space, the other screen active") << true << false;
+    QTest::newRow("click while the window manager's switch settles") << false << true;
+}
+
+// A press on a screen that is not the active one runs its activation first, once: the click
+// that brings a screen forward is not undone by the activation it causes.
+void ScreensTest::pressActivatesBeforeItIsDelivered() {
+    QFETCH(bool, byKey);
+    QFETCH(bool, switchPending);
+    runtime->ShowScreen(*a);
+    runtime->ShowScreen(*b);
+    QTRY_VERIFY(focused(*b));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    if (switchPending) {
+        // The window manager has just moved the focus; the switch has not counted yet.
+        a->activateWindow();
+        QTRY_VERIFY(focused(*a));
+        QVERIFY(runtime->SwitchPending());
+    }
+    if (byKey) {
+        QTest::keyClick(a->button, Qt::Key_Space);
+    } else {
+        QTest::mouseClick(a->button, Qt::LeftButton);
+    }
+    QCOMPARE(a->activationsAtClick, QList<int>{2});
+    QCOMPARE(runtime->ActiveScreen(), a.get());
+    QTRY_VERIFY(focused(*a));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(a->activations, 2);
+    // A press on the screen that is already the active one activates nothing.
+    QTest::mouseClick(a->button, Qt::LeftButton);
+    QCOMPARE(a->activationsAtClick, (QList<int>{2, 2}));
+    QCOMPARE(b->activations, 1);
 }
 
 void ScreensTest::messageBoxIsModalWithOneOk() {
-    forms::ShowScreen(*a);
+    runtime->ShowScreen(*a);
     QString title, text;
     int buttons = 0;
     bool modal = false;
-    QTimer::singleShot(0, this, [&]() {
-        QTRY_VERIFY(qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr);
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        title = box->windowTitle();
-        text = box->text();
-        buttons = static_cast<int>(box->buttons().size());
-        modal = box->windowModality() == Qt::ApplicationModal;
-        box->button(QMessageBox::Ok)->click();
+    QWidget* parent = nullptr;
+    BoxUser user([&](QMessageBox& box) {
+        title = box.windowTitle();
+        text = box.text();
+        buttons = static_cast<int>(box.buttons().size());
+        modal = box.windowModality() == Qt::ApplicationModal;
+        parent = box.parentWidget();
+        box.button(QMessageBox::Ok)->click();
+        return true;
     });
-    forms::ShowMessage(QStringLiteral("Impostare la risoluzione SCHERMO"));
+    a->ShowMessage(QStringLiteral("Impostare la risoluzione SCHERMO"));
     QCOMPARE(title, QStringLiteral("Cicloide"));
     QCOMPARE(text, QStringLiteral("Impostare la risoluzione SCHERMO"));
     QCOMPARE(buttons, 1);
     QVERIFY(modal);
+    QCOMPARE(parent, a.get());
 }
 
-void ScreensTest::messageBoxClosingDoesNotActivate() {
-    forms::ShowScreen(*a);
-    QTRY_VERIFY(QGuiApplication::focusWindow() == a->windowHandle());
-    QTimer::singleShot(0, this, []() {
-        QTRY_VERIFY(QApplication::activeModalWidget() != nullptr);
-        QTRY_VERIFY(QGuiApplication::focusWindow() ==
-                    QApplication::activeModalWidget()->windowHandle());
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        box->button(QMessageBox::Ok)->click();
+void ScreensTest::messageBoxGivesTheFocusBackWithoutActivating() {
+    runtime->ShowScreen(*a);
+    QTRY_VERIFY(focused(*a));
+    BoxUser user([](QMessageBox& box) {
+        if (!focused(box)) return false;
+        box.button(QMessageBox::Ok)->click();
+        return true;
     });
-    forms::ShowMessage(QStringLiteral("x"));
-    // Without a window manager nothing hands the focus back; the screen takes it.
-    if (QGuiApplication::focusWindow() != a->windowHandle()) a->activateWindow();
-    QTRY_VERIFY(QGuiApplication::focusWindow() == a->windowHandle());
-    QTRY_VERIFY(!Runtime::SwitchPending());
+    a->ShowMessage(QStringLiteral("x"));
+    QVERIFY(!runtime->MessageOpen());
+    QTRY_VERIFY(focused(*a));
+    QTRY_VERIFY(!runtime->SwitchPending());
     QCOMPARE(a->activations, 1);
 }
 
-void ScreensTest::testsCanAnswerMessagesAndEnd() {
+// While a message is open, a screen that gets the focus is not activated: the box comes back in
+// front with the focus, and after OK the screen that opened it is the active one again.
+void ScreensTest::focusOnAnotherScreenBringsTheMessageBack() {
+    runtime->ShowScreen(*b);
+    runtime->ShowScreen(*a);
+    QTRY_VERIFY(focused(*a));
+    bool otherHadFocus = false;
+    const auto noteFocus = connect(qApp, &QGuiApplication::focusWindowChanged, this,
+                                   [&](QWindow* w) { otherHadFocus |= w == b->windowHandle(); });
+    bool movedAway = false;
+    bool boxBack = false;
+    BoxUser user([&](QMessageBox& box) {
+        if (!focused(box)) return false;
+        if (!movedAway) {
+            b->activateWindow();  // as the window manager would on a click on the other screen
+            movedAway = true;
+            return false;
+        }
+        if (!otherHadFocus) return false;
+        boxBack = true;
+        box.button(QMessageBox::Ok)->click();
+        return true;
+    });
+    a->ShowMessage(QStringLiteral("x"));
+    disconnect(noteFocus);
+    QVERIFY(boxBack);
+    QCOMPARE(b->activations, 1);
+    QCOMPARE(runtime->ActiveScreen(), a.get());
+    QTRY_VERIFY(focused(*a));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(a->activations, 1);
+    QCOMPARE(b->activations, 1);
+}
+
+void ScreensTest::hooksAnswerMessagesAndEnd() {
     QStringList said;
     int ended = 0;
-    Runtime::SetMessageHandler([&](const QString& text) { said << text; });
-    Runtime::SetEndProgramHandler([&]() { ++ended; });
-    forms::ShowMessage(QStringLiteral("uno"));
-    forms::ShowMessage(QStringLiteral("due"));
-    forms::EndProgram();
+    Runtime hooked({[&](const QString& text) { said << text; }, [&]() { ++ended; }});
+    CountingScreen screen(hooked, QStringLiteral("Form4"), Screen::State::Normal);
+    screen.ShowMessage(QStringLiteral("uno"));
+    screen.ShowMessage(QStringLiteral("due"));
+    hooked.EndProgram();
     QCOMPARE(said, QStringList({QStringLiteral("uno"), QStringLiteral("due")}));
     QCOMPARE(ended, 1);
 }
 
 void ScreensTest::closingHidesAndShowBringsBack() {
-    forms::ShowScreen(*a);
+    runtime->ShowScreen(*a);
     a->DrawingSurface().SetScale(100, 100);
     a->DrawingSurface().PenWidth(2);
     a->DrawingSurface().PlotPoint(50, 50, Qt::red);
     const QImage drawn = a->DrawingSurface().Snapshot();
     QVERIFY(a->close());
     QVERIFY(!a->isVisible());
-    forms::ShowScreen(*a);
+    QCOMPARE(runtime->ActiveScreen(), nullptr);
+    runtime->ShowScreen(*a);
     QVERIFY(QTest::qWaitForWindowExposed(a.get()));
     QVERIFY(a->isMaximized());
     QCOMPARE(a->activations, 2);
@@ -200,20 +285,20 @@ void ScreensTest::handlesCreateOnFirstUse() {
     forms::ScreenHandle handle([&]() -> Screen& {
         if (!later) {
             ++created;
-            later =
-                std::make_unique<CountingScreen>(QStringLiteral("Form4"), Screen::State::Maximised);
+            later = std::make_unique<CountingScreen>(*runtime, QStringLiteral("Form4"),
+                                                     Screen::State::Maximised);
         }
         return *later;
     });
     QCOMPARE(created, 0);
-    forms::ShowScreen(handle);
-    forms::ShowScreen(handle);
+    b->ShowScreen(handle);
+    b->ShowScreen(handle);
     QCOMPARE(created, 1);
     QCOMPARE(later->activations, 2);
 }
 
 void ScreensTest::firstControlHasTheFocus() {
-    forms::ShowScreen(*a);
+    runtime->ShowScreen(*a);
     QTRY_VERIFY(a->button->hasFocus());
 }
 

@@ -1,6 +1,8 @@
-// Activation and maximised drawing under a real window manager (run inside with-desktop.sh).
-// The user's part is played with xdotool, through the X server, as a person's clicks would be.
+// Activation, maximised drawing and message boxes on a real X server (run inside
+// with-desktop.sh, with or without a window manager). The user's part is played with xdotool,
+// through the X server, as a person's clicks would be. Every test starts from new screens.
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <memory>
 
 #include "forms_runtime/runtime.h"
+#include "forms_runtime/window_system.h"
 #include "test_screen.h"
 
 using forms::Screen;
@@ -19,26 +22,64 @@ namespace {
 bool xdotool(const QStringList& args) {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
-    if (!p.waitForFinished(10000)) return false;
+    if (!p.waitForFinished(30000)) return false;
     return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
-// Runs xdotool in the background, so that the event loop goes on while it waits.
-void click(QWidget* w) {
-    const QPoint at = w->mapToGlobal(w->rect().center());
-    QProcess::startDetached(
-        QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-         QStringLiteral("click"), QStringLiteral("1")});
+// Runs a command in the background, so that the event loop goes on while it waits.
+void inBackground(const QString& program, const QStringList& args) {
+    QProcess::startDetached(program, args);
+}
+
+// Moves the pointer to the middle of the widget. A move with --sync waits until the pointer has
+// moved, so there is none when it is there already.
+QStringList pointerAt(const QWidget& w) {
+    const QPoint at = w.mapToGlobal(w.rect().center());
+    if (QCursor::pos() == at) return {};
+    return {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(at.x()),
+            QString::number(at.y())};
+}
+
+void click(const QWidget& w) {
+    inBackground(QStringLiteral("xdotool"),
+                 pointerAt(w) + QStringList{QStringLiteral("click"), QStringLiteral("1")});
+}
+
+// A press held for a moment, as a person's is.
+void slowClick(const QWidget& w) {
+    inBackground(QStringLiteral("xdotool"),
+                 pointerAt(w) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1"),
+                                            QStringLiteral("sleep"), QStringLiteral("0.08"),
+                                            QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 // What a user's switch through the window manager does (a click on a task bar, Alt+Tab).
-void switchTo(QWidget* w) {
-    QProcess::startDetached(QStringLiteral("xdotool"),
-                            {QStringLiteral("windowactivate"), QString::number(w->winId())});
+void switchTo(const QWidget& w) {
+    inBackground(QStringLiteral("xdotool"),
+                 {QStringLiteral("windowactivate"), QString::number(w.winId())});
 }
 
-bool focused(QWidget* w) { return QGuiApplication::focusWindow() == w->windowHandle(); }
+// A round trip through the window manager: once it is back, every focus event it sent for what
+// came before has arrived.
+bool roundTrip(const QWidget& w) {
+    return xdotool(
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(w.winId())});
+}
+
+bool focused(const QWidget& w) { return QGuiApplication::focusWindow() == w.windowHandle(); }
+
+// What the window manager says: the window is the active one and the topmost of the program's.
+bool inFrontAndActive(const QWidget& w) {
+    QProcess p;
+    p.start(QStringLiteral("xprop"),
+            {QStringLiteral("-root"), QStringLiteral("-notype"),
+             QStringLiteral("_NET_ACTIVE_WINDOW"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    if (!p.waitForFinished(10000)) return false;
+    const QStringList lines = QString::fromLatin1(p.readAllStandardOutput()).split(u'\n');
+    const QString id = QStringLiteral("0x%1").arg(w.winId(), 0, 16);
+    const auto lastId = [](const QString& line) { return line.section(u' ', -1).trimmed(); };
+    return lines.size() >= 2 && lastId(lines[0]) == id && lastId(lines[1]) == id;
+}
 
 }  // namespace
 
@@ -46,43 +87,63 @@ class DesktopScreensTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
+
     void maximisedScreenDrawsForItsMaximisedArea();
+    void messageBoxGivesTheFocusBack();
     void switchingActivatesOnce();
-    void messageBoxClosingDoesNotActivate();
+    void pressRightAfterASwitchActivatesFirst();
+    void minimisedMessageComesBackOnAClick();
     void focusBackFromAnotherApplicationDoesNotActivate();
     void lateFocusIsNoSwitch();
-    void cleanupTestCase();
+    void closedScreenComesBackAtItsDesignedSize();
 
 private:
+    bool windowManager = false;
+    std::unique_ptr<forms::Runtime> runtime;
     std::unique_ptr<CountingScreen> normal, maximised;
 };
 
 void DesktopScreensTest::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
-             "runs under a real X server with a window manager");
-    normal = std::make_unique<CountingScreen>(QStringLiteral("Form1"), Screen::State::Normal);
-    maximised =
-        std::make_unique<CountingScreen>(QStringLiteral("Form2"), Screen::State::Maximised, true);
-    connect(normal->button, &QPushButton::clicked, this,
-            [this]() { forms::ShowScreen(*maximised); });
-    connect(maximised->button, &QPushButton::clicked, this,
-            []() { forms::ShowMessage(QStringLiteral("Impostare la risoluzione SCHERMO")); });
+             "runs under a real X server");
+    windowManager = forms::window_system::MaximisesWindows();
+    qInfo("%s", windowManager ? "with a window manager" : "without a window manager");
+}
+
+void DesktopScreensTest::init() {
+    runtime = std::make_unique<forms::Runtime>();
+    normal =
+        std::make_unique<CountingScreen>(*runtime, QStringLiteral("Form1"), Screen::State::Normal);
+    maximised = std::make_unique<CountingScreen>(
+        *runtime, QStringLiteral("Form2"), Screen::State::Maximised, Screen::Drawing::Surface);
+    normal->onClick = [this] { runtime->ShowScreen(*maximised); };
+    maximised->onClick = [this] {
+        maximised->ShowMessage(QStringLiteral("Impostare la risoluzione SCHERMO"));
+    };
+    runtime->ShowScreen(*normal);
+    QVERIFY(QTest::qWaitForWindowExposed(normal.get()));
+    QTRY_VERIFY(focused(*normal));
+}
+
+void DesktopScreensTest::cleanup() {
+    maximised.reset();
+    normal.reset();
+    runtime.reset();
 }
 
 void DesktopScreensTest::maximisedScreenDrawsForItsMaximisedArea() {
-    forms::ShowScreen(*normal);
-    QVERIFY(QTest::qWaitForWindowExposed(normal.get()));
-    switchTo(normal.get());
-    QTRY_VERIFY(focused(normal.get()));
-    click(normal->button);
+    click(*normal->button);
     QTRY_COMPARE(maximised->activations, 1);
-    QTRY_VERIFY(focused(maximised.get()));
+    // Maximised at once, whether a window manager does it or nothing does.
     const QSize available = maximised->screen()->availableGeometry().size();
     QCOMPARE(maximised->frameGeometry().size(), available);
     // The first activation already saw the maximised client area.
     QCOMPARE(maximised->sizes.first(), maximised->size());
     QCOMPARE(maximised->DrawingSurface().LogicalSize(), maximised->size());
     QCOMPARE(normal->activations, 1);
+    QTRY_VERIFY(focused(*maximised));
     // What the screen really shows: the dot its activation drew, at the centre.
     const QPoint centre = maximised->mapToGlobal(maximised->rect().center());
     QTRY_COMPARE(
@@ -90,47 +151,113 @@ void DesktopScreensTest::maximisedScreenDrawsForItsMaximisedArea() {
         QColor(Qt::red));
 }
 
+void DesktopScreensTest::messageBoxGivesTheFocusBack() {
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    QString title;
+    BoxUser user([&](QMessageBox& box) {
+        if (!focused(box)) return false;
+        title = box.windowTitle();
+        click(*box.button(QMessageBox::Ok));
+        return true;
+    });
+    click(*maximised->button);
+    QTRY_VERIFY(!title.isEmpty());
+    QCOMPARE(title, QStringLiteral("Cicloide"));
+    QTRY_VERIFY(!runtime->MessageOpen());
+    // The keyboard reaches the screen again, with or without a window manager.
+    QTRY_VERIFY(focused(*maximised));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(maximised->activations, 1);
+    QCOMPARE(normal->activations, 1);
+}
+
 void DesktopScreensTest::switchingActivatesOnce() {
-    switchTo(normal.get());
-    QTRY_VERIFY(focused(normal.get()));
+    if (!windowManager) QSKIP("needs a window manager");
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    switchTo(*normal);
+    QTRY_VERIFY(focused(*normal));
     QTRY_COMPARE(normal->activations, 2);
-    switchTo(maximised.get());
-    QTRY_VERIFY(focused(maximised.get()));
+    switchTo(*maximised);
+    QTRY_VERIFY(focused(*maximised));
     QTRY_COMPARE(maximised->activations, 2);
+    QVERIFY(roundTrip(*maximised));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(normal->activations, 2);
+    QCOMPARE(maximised->activations, 2);
+}
+
+// The user switches away through the window manager, then clicks the first screen's button:
+// its activation runs before the click, not after it, and only once.
+void DesktopScreensTest::pressRightAfterASwitchActivatesFirst() {
+    if (!windowManager) QSKIP("needs a window manager");
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    maximised->onClick = {};
+    switchTo(*normal);
+    QTRY_COMPARE(normal->activations, 2);
+    // The other screen, raised by the switch, moves off the button.
+    normal->move(maximised->mapToGlobal(maximised->rect().center()));
+    QVERIFY(roundTrip(*normal));
+    slowClick(*maximised->button);
+    QTRY_COMPARE(maximised->activationsAtClick.size(), 1);
+    QCOMPARE(maximised->activationsAtClick.first(), 2);
+    QTRY_VERIFY(focused(*maximised));
+    QVERIFY(roundTrip(*maximised));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(maximised->activations, 2);
     QCOMPARE(normal->activations, 2);
 }
 
-void DesktopScreensTest::messageBoxClosingDoesNotActivate() {
-    // The box's own loop runs under the click; the user answers it from within.
-    QString title;
+// Minimised with or without its screen, the box comes back on a click on any screen, restored,
+// in front and with the focus; after OK its screen is the active one again.
+void DesktopScreensTest::minimisedMessageComesBackOnAClick() {
+    if (!windowManager) QSKIP("needs a window manager");
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    enum class Step { Minimise, ClickAScreen, Answer } step = Step::Minimise;
     bool answered = false;
-    QTimer user;
-    user.setInterval(50);
-    connect(&user, &QTimer::timeout, this, [&]() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (answered || box == nullptr || QGuiApplication::focusWindow() != box->windowHandle()) {
-            return;
+    BoxUser user([&](QMessageBox& box) {
+        switch (step) {
+            case Step::Minimise:
+                if (!focused(box)) return false;
+                inBackground(QStringLiteral("xdotool"),
+                             {QStringLiteral("windowminimize"), QString::number(box.winId())});
+                step = Step::ClickAScreen;
+                return false;
+            case Step::ClickAScreen:
+                if (!box.isMinimized()) return false;
+                // Whichever screen is still to be seen.
+                click(maximised->isMinimized() ? *normal->button : *maximised->button);
+                step = Step::Answer;
+                return false;
+            case Step::Answer:
+                if (box.isMinimized() || !focused(box) || !inFrontAndActive(box)) return false;
+                answered = true;
+                // The key goes where the window manager has put the focus.
+                inBackground(QStringLiteral("xdotool"),
+                             {QStringLiteral("key"), QStringLiteral("Return")});
+                return true;
         }
-        title = box->windowTitle();
-        click(box->button(QMessageBox::Ok));
-        answered = true;
+        return false;
     });
-    user.start();
-    click(maximised->button);
-    QTRY_VERIFY(answered);
-    QCOMPARE(title, QStringLiteral("Cicloide"));
-    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
-    QTRY_VERIFY(focused(maximised.get()));
-    // A round trip through the window manager: every focus event of the closing has arrived.
-    switchTo(normal.get());
-    QTRY_COMPARE(normal->activations, 3);
-    QCOMPARE(maximised->activations, 2);
-    switchTo(maximised.get());
-    QTRY_COMPARE(maximised->activations, 3);
+    click(*maximised->button);
+    QTRY_VERIFY_WITH_TIMEOUT(answered, 20000);
+    QTRY_VERIFY(!runtime->MessageOpen());
+    QTRY_VERIFY(focused(*maximised));
+    QVERIFY(!maximised->isMinimized());
+    QVERIFY(roundTrip(*maximised));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(runtime->ActiveScreen(), maximised.get());
+    QCOMPARE(maximised->activations, 1);
+    QCOMPARE(normal->activations, 1);
 }
 
 void DesktopScreensTest::focusBackFromAnotherApplicationDoesNotActivate() {
-    QTRY_VERIFY(focused(maximised.get()));
+    if (!windowManager) QSKIP("needs a window manager");
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
     QProcess other;
     other.start(QStringLiteral("xmessage"), {QStringLiteral("-name"), QStringLiteral("other"),
                                              QStringLiteral("another application")});
@@ -138,35 +265,47 @@ void DesktopScreensTest::focusBackFromAnotherApplicationDoesNotActivate() {
     QVERIFY(xdotool({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--name"),
                      QStringLiteral("^other$"), QStringLiteral("windowactivate")}));
     QTRY_VERIFY(QGuiApplication::focusWindow() == nullptr);
-    switchTo(maximised.get());
-    QTRY_VERIFY(focused(maximised.get()));
-    switchTo(maximised.get());  // and once more, as window managers sometimes do
-    QTRY_VERIFY(focused(maximised.get()));
-    QTRY_VERIFY(!forms::Runtime::SwitchPending());
-    QCOMPARE(maximised->activations, 3);
+    switchTo(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    QVERIFY(roundTrip(*maximised));  // and once more, as window managers sometimes do
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(maximised->activations, 1);
     other.kill();
     other.waitForFinished();
 }
 
 void DesktopScreensTest::lateFocusIsNoSwitch() {
+    if (!windowManager) QSKIP("needs a window manager");
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
     // Two screens shown one right after the other, as a quick click does: the window manager's
     // answer to the first request arrives after the second screen became the active one.
-    const int normalBefore = normal->activations;
-    const int maximisedBefore = maximised->activations;
-    forms::ShowScreen(*normal);
-    forms::ShowScreen(*maximised);
-    QTRY_VERIFY(focused(maximised.get()));
-    // A round trip through the window manager: its answers have all arrived.
-    QVERIFY(xdotool({QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                     QString::number(maximised->winId())}));
-    QTRY_VERIFY(!forms::Runtime::SwitchPending());
-    QCOMPARE(normal->activations, normalBefore + 1);
-    QCOMPARE(maximised->activations, maximisedBefore + 1);
+    runtime->ShowScreen(*normal);
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    QVERIFY(roundTrip(*maximised));
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(normal->activations, 2);
+    QCOMPARE(maximised->activations, 2);
 }
 
-void DesktopScreensTest::cleanupTestCase() {
-    maximised.reset();
-    normal.reset();
+// Closed through its frame and shown again, a maximised screen restores to its designed size.
+void DesktopScreensTest::closedScreenComesBackAtItsDesignedSize() {
+    if (!windowManager) QSKIP("needs a window manager");
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    const QString id = QString::number(maximised->winId());
+    QVERIFY(QProcess::execute(QStringLiteral("wmctrl"),
+                              {QStringLiteral("-i"), QStringLiteral("-c"), id}) == 0);
+    QTRY_VERIFY(!maximised->isVisible());
+    runtime->ShowScreen(*maximised);
+    QTRY_VERIFY(focused(*maximised));
+    QCOMPARE(maximised->activations, 2);
+    QVERIFY(QProcess::execute(QStringLiteral("wmctrl"),
+                              {QStringLiteral("-i"), QStringLiteral("-r"),
+                               QString::number(maximised->winId()), QStringLiteral("-b"),
+                               QStringLiteral("remove,maximized_vert,maximized_horz")}) == 0);
+    QTRY_COMPARE(maximised->size(), maximised->DesignedClientSize());
 }
 
 int main(int argc, char* argv[]) {

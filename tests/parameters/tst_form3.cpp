@@ -10,8 +10,6 @@
 #include "forms_runtime/screen.h"
 #include "parameters/form3.h"
 
-using forms::Runtime;
-
 namespace {
 
 const QColor kWhite(255, 255, 255);
@@ -21,7 +19,9 @@ const QColor kRed(255, 0, 0);
 class DrawingStandIn : public forms::Screen {
     Q_OBJECT
 public:
-    DrawingStandIn() : forms::Screen(QStringLiteral("Form4"), 10605, 6780, State::Normal, false) {}
+    explicit DrawingStandIn(forms::Runtime& runtime)
+        : forms::Screen(runtime, QStringLiteral("Form4"), 10605, 6780, State::Normal,
+                        Drawing::None) {}
     void Form_Activate() override {
         ++activations;
         if (onActivate) onActivate();
@@ -64,24 +64,31 @@ private:
     }
 
     const QLocale systemLocale;
+    QStringList messages;
+    // What a test does while a message is shown, after noting it.
+    std::function<void(const QString&)> duringMessage;
+    int ends = 0;
+    forms::Runtime runtime{{[this](const QString& text) {
+                                messages << text;
+                                if (duringMessage) duringMessage(text);
+                            },
+                            [this] { ++ends; }}};
     std::unique_ptr<DrawingStandIn> form4;
     std::unique_ptr<Form3> form;
-    QStringList messages;
 };
 
 void Form3Test::init() {
-    form4 = std::make_unique<DrawingStandIn>();
-    form =
-        std::make_unique<Form3>(forms::ScreenHandle([this]() -> forms::Screen& { return *form4; }));
+    form4 = std::make_unique<DrawingStandIn>(runtime);
+    form = std::make_unique<Form3>(
+        runtime, forms::ScreenHandle([this]() -> forms::Screen& { return *form4; }));
     messages.clear();
-    Runtime::SetMessageHandler([this](const QString& text) { messages << text; });
+    duringMessage = {};
+    ends = 0;
 }
 
 void Form3Test::cleanup() {
     form.reset();
     form4.reset();
-    Runtime::SetMessageHandler({});
-    Runtime::SetEndProgramHandler({});
     QLocale::setDefault(systemLocale);
 }
 
@@ -162,7 +169,7 @@ void Form3Test::windowAndTabOrder() {
     QVERIFY(form->OLE1->HasDocument());
     QCOMPARE(form->DesignedClientSize(), form->TwipsRect(0, 0, 13410, 8925).size());
 
-    forms::ShowScreen(*form);
+    runtime.ShowScreen(*form);
     QVERIFY(QTest::qWaitForWindowActive(form.get()));
     QCOMPARE(form->windowTitle(), QStringLiteral("Form3"));
     QVERIFY(form->isMaximized());
@@ -238,10 +245,7 @@ void Form3Test::wrongBoxIsReported() {
     form->Miocolor = 9;
 
     bool textVisible = false;
-    Runtime::SetMessageHandler([&](const QString& message) {
-        messages << message;
-        textVisible = box(wrong)->text() == text;
-    });
+    duringMessage = [&](const QString&) { textVisible = box(wrong)->text() == text; };
     form->Command2_Click();
 
     QCOMPARE(messages, QStringList{messageOf[wrong]});
@@ -321,8 +325,8 @@ void Form3Test::correctedBoxStaysRedUntilActivation() {
     QCOMPARE(form->PM, ParameterValue(3));
     QCOMPARE(form->Text2->BackColor(), kRed);
 
-    forms::ShowScreen(*form);
-    QCOMPARE(Runtime::ActiveScreen(), form.get());
+    runtime.ShowScreen(*form);
+    QCOMPARE(runtime.ActiveScreen(), form.get());
     const QStringList texts = {"30", "3", "45", "45"};
     for (int i = 0; i < 4; ++i) {
         QCOMPARE(box(i)->BackColor(), kWhite);
@@ -384,10 +388,7 @@ void Form3Test::zeroRIsRefused() {
     form->Text2->setText(text);
     form->Miocolor = 7;
     bool inRangeAtMessage = false;
-    Runtime::SetMessageHandler([&](const QString& message) {
-        messages << message;
-        inRangeAtMessage = form->Miocolor == 0;
-    });
+    duringMessage = [&](const QString&) { inRangeAtMessage = form->Miocolor == 0; };
 
     form->Command2_Click();
 
@@ -403,8 +404,6 @@ void Form3Test::zeroRIsRefused() {
 }
 
 void Form3Test::esciEndsWithoutReading() {
-    int ends = 0;
-    Runtime::SetEndProgramHandler([&] { ++ends; });
     for (int i = 0; i < 4; ++i) box(i)->setText(QStringLiteral("x"));
 
     QTest::mouseClick(form->Command1, Qt::LeftButton);

@@ -7,34 +7,26 @@
 #include "forms_runtime/runtime.h"
 #include "parameters/form3.h"
 
-using forms::Runtime;
-
 // The parameter screen handing its values to the real drawing screen.
 class Form3FlowTest : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
     void initialTextsDrawTheFirstCurveInBlue();
 };
 
-void Form3FlowTest::cleanup() {
-    Runtime::SetMessageHandler({});
-    Runtime::SetEndProgramHandler({});
-}
-
 void Form3FlowTest::initialTextsDrawTheFirstCurveInBlue() {
     QStringList messages;
-    Runtime::SetMessageHandler([&](const QString& text) { messages << text; });
-    Shell shell;
+    forms::Runtime runtime({[&](const QString& text) { messages << text; }, {}});
+    Shell shell(runtime);
     shell.form2().Incr = 0.51;
     Form4& form4 = shell.form4();
     Form3& form3 = shell.form3();
-    forms::ShowScreen(form3);
+    runtime.ShowScreen(form3);
 
     QTest::mouseClick(form3.Command2, Qt::LeftButton);
 
     QCOMPARE(messages, QStringList());
-    QCOMPARE(Runtime::ActiveScreen(), &form4);
+    QCOMPARE(runtime.ActiveScreen(), &form4);
     QCOMPARE(form4.Curve.R1, 30.0);
     QCOMPARE(form4.Curve.R2, 2.0);
     QCOMPARE(form4.Curve.AA, 45.0);

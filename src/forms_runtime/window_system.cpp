@@ -1,0 +1,122 @@
+#include "window_system.h"
+
+#include <QGuiApplication>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <xcb/xcb.h>
+
+namespace forms::window_system {
+
+namespace {
+
+template <class Reply>
+using ReplyPtr = std::unique_ptr<Reply, decltype(&std::free)>;
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    ReplyPtr<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 1, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : static_cast<xcb_atom_t>(XCB_ATOM_NONE);
+}
+
+// The window named by a window's property of type WINDOW, or XCB_WINDOW_NONE.
+xcb_window_t windowProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t name) {
+    ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(connection,
+                               xcb_get_property(connection, 0, window, name, XCB_ATOM_WINDOW, 0, 1),
+                               nullptr),
+        &std::free);
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) {
+        return XCB_WINDOW_NONE;
+    }
+    return *static_cast<xcb_window_t*>(xcb_get_property_value(reply.get()));
+}
+
+bool supports(xcb_connection_t* connection, xcb_window_t root, xcb_atom_t feature) {
+    const xcb_atom_t supported = atom(connection, "_NET_SUPPORTED");
+    ReplyPtr<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, root, supported, XCB_ATOM_ATOM, 0, 4096),
+            nullptr),
+        &std::free);
+    if (!reply || reply->format != 32) return false;
+    const auto* atoms = static_cast<xcb_atom_t*>(xcb_get_property_value(reply.get()));
+    const int count = xcb_get_property_value_length(reply.get()) / 4;
+    return std::find(atoms, atoms + count, feature) != atoms + count;
+}
+
+xcb_connection_t* x11Connection() {
+    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb")) {
+        return nullptr;
+    }
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
+// The major opcode of the X Input extension, or 0 when the server has none.
+uint8_t inputExtensionOpcode() {
+    static const uint8_t opcode = [] {
+        xcb_connection_t* connection = x11Connection();
+        if (connection == nullptr) return uint8_t{0};
+        constexpr char kName[] = "XInputExtension";
+        ReplyPtr<xcb_query_extension_reply_t> reply(
+            xcb_query_extension_reply(
+                connection, xcb_query_extension(connection, sizeof kName - 1, kName), nullptr),
+            &std::free);
+        return reply && reply->present ? reply->major_opcode : uint8_t{0};
+    }();
+    return opcode;
+}
+
+}  // namespace
+
+bool MaximisesWindows() {
+    // Other platforms, the offscreen one among them, maximise by themselves.
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr) return true;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    if (screen == nullptr) return false;
+    // A running window manager names a window of its own on the root window, and that window
+    // names itself; a name left behind by one that has gone names a window that no longer is.
+    const xcb_atom_t check = atom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_window_t wm = windowProperty(connection, screen->root, check);
+    if (wm == XCB_WINDOW_NONE || windowProperty(connection, wm, check) != wm) return false;
+    return supports(connection, screen->root, atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"));
+}
+
+std::optional<WId> PressedWindow(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t") return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    switch (event->response_type & ~0x80) {
+        case XCB_GE_GENERIC: {
+            // Qt takes the pointer through the X Input extension, version 2: its button and
+            // touch events name the window at the same place as its other device events.
+            const auto* generic = static_cast<const xcb_ge_generic_event_t*>(message);
+            if (generic->extension != inputExtensionOpcode()) return std::nullopt;
+            constexpr uint16_t kButtonPress = 4;
+            constexpr uint16_t kTouchBegin = 18;
+            if (generic->event_type != kButtonPress && generic->event_type != kTouchBegin) {
+                return std::nullopt;
+            }
+            constexpr std::size_t kEventWindowOffset = 24;
+            uint32_t window = 0;
+            std::memcpy(&window, static_cast<const char*>(message) + kEventWindowOffset,
+                        sizeof window);
+            return static_cast<WId>(window);
+        }
+        case XCB_BUTTON_PRESS:
+            return static_cast<WId>(static_cast<const xcb_button_press_event_t*>(message)->event);
+        case XCB_KEY_PRESS:
+            return static_cast<WId>(static_cast<const xcb_key_press_event_t*>(message)->event);
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace forms::window_system
