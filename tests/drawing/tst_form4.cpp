@@ -1,6 +1,7 @@
 // The drawing screen as the user meets it: its buttons, and a figure at every activation.
 #include <QClipboard>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPrintDialog>
@@ -334,16 +335,24 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
     QVERIFY(QTest::qWaitForWindowActive(&s.form4));
     QTemporaryDir dir;
     bool seen = false;
+    int tries = 0;
     QString title;
     std::unique_ptr<QTimer> timer(onDialog<QFileDialog>(
         [&](QFileDialog* d) {
             title = d->windowTitle();
-            // The dialog reads its folder in the background and may put back its own choice
-            // meanwhile: the name is typed again until the dialog holds it.
-            if (d->selectedFiles().value(0) != dir.filePath(written)) {
+            // The type is chosen first, as a user would (the dialog then changes the name's
+            // extension to it), and the name typed after. The dialog reads its folder in the
+            // background and may put back its own choice meanwhile: the name is typed again
+            // until the dialog holds it, for a while.
+            if (tries++ == 0) {
                 d->selectNameFilter(d->nameFilters().at(filter));
                 emit d->filterSelected(d->nameFilters().at(filter));
-                d->selectFile(dir.filePath(typed));
+            }
+            if (d->selectedFiles().value(0) != dir.filePath(written) && tries < 500) {
+                // Typed into the name box, as the user does.
+                if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    name->setText(dir.filePath(typed));
+                }
                 return false;
             }
             static_cast<QDialog*>(d)->accept();  // as the Save button does
