@@ -1,16 +1,49 @@
 #!/usr/bin/env bash
 # Installs, from Debian's packages, whatever Cicloide needs and is missing.
 #   install-deps.sh          what building and running the program needs
-#   install-deps.sh --test   also what the tests and benchmarks need
+#   install-deps.sh --test   also what the tests, benchmarks and the package checks need, and the
+#                            locales the tests run the program in
+#   install-deps.sh --fresh-root   what check-fresh-install.sh needs besides
 # Says nothing when everything is already installed.
 set -euo pipefail
 
-packages=(g++ cmake make qt6-base-dev qt6-qpa-plugins libgl-dev libxcb1-dev fonts-liberation2 fontconfig)
+packages=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libxcb1-dev fonts-liberation2
+  fontconfig qt6-translations-l10n)
+# The locales the start-up test runs the program in.
+locales=(it_IT.UTF-8 en_US.UTF-8)
 if [[ ${1:-} == --test ]]; then
-  packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl)
+  packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl adwaita-qt6 locales
+    dpkg-dev file lintian desktop-file-utils appstream)
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
+else
+  locales=()
 fi
+if [[ ${1:-} == --fresh-root ]]; then
+  packages=(debootstrap xvfb xdotool x11-utils imagemagick)
+fi
+
+sudo=()
+if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
+
+# Generates the locales that the C library does not have yet.
+generate_locales() {
+  local missing=() l have
+  have=$(locale -a 2>/dev/null | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')
+  for l in "${locales[@]}"; do
+    grep -qx "$(echo "$l" | tr 'A-Z' 'a-z' | sed 's/utf-8$/utf8/')" <<<"$have" || missing+=("$l")
+  done
+  [[ ${#missing[@]} -eq 0 ]] && return 0
+  echo "Generating locales: ${missing[*]}" >&2
+  for l in "${missing[@]}"; do
+    if grep -q "^# *$l UTF-8\$" /etc/locale.gen; then
+      "${sudo[@]}" sed -i "s/^# *$l UTF-8\$/$l UTF-8/" /etc/locale.gen
+    elif ! grep -q "^$l UTF-8\$" /etc/locale.gen; then
+      echo "$l UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  "${sudo[@]}" locale-gen >&2
+}
 
 missing=()
 for p in "${packages[@]}"; do
@@ -18,11 +51,10 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-sudo=()
-if [[ $(id -u) -ne 0 ]]; then sudo=(sudo); fi
-echo "Installing: ${missing[*]}" >&2
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq >&2
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}" >&2
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq >&2
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+generate_locales

@@ -2,7 +2,8 @@
 # Builds Cicloide with warnings as errors and runs every test, then builds it again with
 # AddressSanitizer and UndefinedBehaviorSanitizer and runs every test once more, then builds the
 # libFuzzer targets and replays their checked-in corpus (seconds).
-# Installs whatever is missing first.
+# Then builds the Debian package and checks it (scripts/package.sh). Installs whatever is missing
+# first.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -20,3 +21,5 @@ echo "== fuzz corpus replay"
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz -j"$jobs" >/dev/null
 ctest --preset fuzz -j"$jobs"
+echo "== package"
+bash scripts/package.sh

@@ -101,9 +101,8 @@ void Form3::LeggiText6() { readBox(*Text6, AA, QStringLiteral("Angolo alfa non Ã
 void Form3::LeggiText7() { readBox(*Text7, AB, QStringLiteral("Angolo beta non Ã¨ un numero")); }
 
 void Form3::readBox(forms::TextBox& box, ParameterValue& field, const QString& message) {
-    const QString text = box.text();
-    if (forms::IsNumericText(text)) {
-        field = forms::TextToDouble(text);
+    if (const std::optional<double> value = forms::ReadNumber(box.text())) {
+        field = value;
         return;
     }
     // The wrong text stays in the box until the user has read the message.

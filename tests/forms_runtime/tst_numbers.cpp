@@ -1,5 +1,8 @@
 #include <QLocale>
 #include <QTest>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 #include "forms_runtime/numbers.h"
 
@@ -12,6 +15,10 @@ private slots:
     void textToNumber();
     void numberToText_data();
     void numberToText();
+    void writtenNumbersReadBack_data();
+    void writtenNumbersReadBack();
+    void regionalLocaleFollowsTheNumericCategory_data();
+    void regionalLocaleFollowsTheNumericCategory();
 };
 
 void NumbersTest::textToNumber_data() {
@@ -56,6 +63,26 @@ void NumbersTest::textToNumber_data() {
                             << "nan" << false << 0.0;
     QTest::newRow("en beyond double range") << "en_US"
                                             << "1e400" << false << 0.0;
+    QTest::newRow("en too small reads as zero") << "en_US"
+                                                << "1e-400" << true << 0.0;
+    QTest::newRow("en too small, negative") << "en_US"
+                                            << "-1e-400" << true << -0.0;
+    QTest::newRow("en subnormal") << "en_US"
+                                  << "1e-320" << true << 1e-320;
+    QTest::newRow("en a megabyte of exponent")
+        << "en_US" << QStringLiteral("1e-") + QString(1 << 20, QLatin1Char('9')) << true << 0.0;
+    QTest::newRow("en separator first") << "en_US"
+                                        << ".5" << true << 0.5;
+    QTest::newRow("en separator last") << "en_US"
+                                       << "2." << true << 2.0;
+    QTest::newRow("en separator alone") << "en_US"
+                                        << "." << false << 0.0;
+    QTest::newRow("en two signs") << "en_US"
+                                  << "+-5" << false << 0.0;
+    QTest::newRow("en exponent without digits") << "en_US"
+                                                << "1e+" << false << 0.0;
+    QTest::newRow("en hexadecimal") << "en_US"
+                                    << "0x1p3" << false << 0.0;
     QTest::newRow("en other script") << "en_US" << QString::fromUtf8("٣٠") << false << 0.0;
     QTest::newRow("it decimal comma") << "it_IT"
                                       << "2,5" << true << 2.5;
@@ -73,6 +100,23 @@ void NumbersTest::textToNumber_data() {
                             << "-inf" << false << 0.0;
     QTest::newRow("it nan") << "it_IT"
                             << "NaN" << false << 0.0;
+    QTest::newRow("it exponent after the separator") << "it_IT"
+                                                     << "2,e3" << true << 2000.0;
+    QTest::newRow("de_CH group separator") << "de_CH" << QString::fromUtf8("1’000") << false << 0.0;
+    QTest::newRow("sv minus sign") << "sv_SE" << QString::fromUtf8("−5") << true << -5.0;
+    QTest::newRow("sv hyphen as minus") << "sv_SE"
+                                        << "-5" << true << -5.0;
+    QTest::newRow("sv exponent") << "sv_SE" << QString::fromUtf8("1×10^−07") << true << 1e-7;
+    QTest::newRow("sv no-break space is a group separator")
+        << "sv_SE" << QString::fromUtf8("1\u00a0000") << false << 0.0;
+    QTest::newRow("ar digits and minus") << "ar_EG" << QString::fromUtf8("؜-٥") << true << -5.0;
+    QTest::newRow("ar decimal separator") << "ar_EG" << QString::fromUtf8("٢٫٥") << true << 2.5;
+    QTest::newRow("ar ASCII digits") << "ar_EG"
+                                     << "-5" << true << -5.0;
+    QTest::newRow("ar mark without a sign") << "ar_EG" << QString::fromUtf8("؜٥") << false << 0.0;
+    QTest::newRow("fa exponent") << "fa_IR" << QString::fromUtf8("۱×۱۰^‎−۰۷") << true
+                                 << 1e-7;
+    QTest::newRow("fa other digits") << "fa_IR" << QString::fromUtf8("٥") << false << 0.0;
 }
 
 void NumbersTest::textToNumber() {
@@ -82,6 +126,7 @@ void NumbersTest::textToNumber() {
     QFETCH(double, value);
     QLocale::setDefault(QLocale(locale));
     QCOMPARE(forms::IsNumericText(text), numeric);
+    QCOMPARE(forms::ReadNumber(text).has_value(), numeric);
     if (numeric) {
         const double converted = forms::TextToDouble(text);
         QCOMPARE(converted, value);
@@ -113,6 +158,71 @@ void NumbersTest::numberToText() {
     QCOMPARE(forms::NumberToText(value), text);
     // What the program writes it can read back.
     QVERIFY(forms::IsNumericText(text));
+}
+
+void NumbersTest::writtenNumbersReadBack_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+
+    const double values[] = {
+        -5.0, 1e-7,      2.5,    3 * 0.02 + 0.51,          -1.5e300, 1234567.0, 1e15, 1e16,
+        -0.0, 0.1 + 0.2, 5e-324, -2.2250738585072014e-308, 1e308,    -123.456};
+    for (const char* locale : {"it_IT", "en_US", "de_CH", "ar_EG", "fa_IR", "sv_SE"}) {
+        for (const double value : values)
+            QTest::addRow("%s %.17g", locale, value) << QString::fromLatin1(locale) << value;
+    }
+}
+
+// Whatever the program writes, in any of these formats, it reads back as the number written:
+// the value rounded to 15 significant digits.
+void NumbersTest::writtenNumbersReadBack() {
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QLocale::setDefault(QLocale(locale));
+    const QString text = forms::NumberToText(value);
+    const std::optional<double> read = forms::ReadNumber(text);
+    QVERIFY2(read.has_value(), qPrintable(text));
+    char rounded[32];
+    std::snprintf(rounded, sizeof rounded, "%.15g", value);
+    QCOMPARE(*read, std::strtod(rounded, nullptr));
+}
+
+void NumbersTest::regionalLocaleFollowsTheNumericCategory_data() {
+    QTest::addColumn<QByteArray>("lcAll");
+    QTest::addColumn<QByteArray>("lcNumeric");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("LANG alone") << QByteArray() << QByteArray() << QByteArray("it_IT.UTF-8")
+                                << "it_IT";
+    QTest::newRow("LC_NUMERIC before LANG")
+        << QByteArray() << QByteArray("it_IT.UTF-8") << QByteArray("en_US.UTF-8") << "it_IT";
+    QTest::newRow("LC_ALL before LC_NUMERIC")
+        << QByteArray("de_CH.UTF-8") << QByteArray("it_IT.UTF-8") << QByteArray("en_US.UTF-8")
+        << "de_CH";
+    QTest::newRow("empty variables are not set")
+        << QByteArray("") << QByteArray("") << QByteArray("sv_SE.UTF-8") << "sv_SE";
+    QTest::newRow("the C locale") << QByteArray() << QByteArray("C") << QByteArray("it_IT.UTF-8")
+                                  << "C";
+    QTest::newRow("POSIX") << QByteArray("POSIX") << QByteArray() << QByteArray("it_IT.UTF-8")
+                           << "C";
+    QTest::newRow("nothing set") << QByteArray() << QByteArray() << QByteArray() << "C";
+}
+
+void NumbersTest::regionalLocaleFollowsTheNumericCategory() {
+    QFETCH(QByteArray, lcAll);
+    QFETCH(QByteArray, lcNumeric);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, name);
+    const std::pair<const char*, QByteArray> variables[] = {
+        {"LC_ALL", lcAll}, {"LC_NUMERIC", lcNumeric}, {"LANG", lang}};
+    for (const auto& [variable, value] : variables) {
+        if (value.isNull())
+            qunsetenv(variable);
+        else
+            qputenv(variable, value);
+    }
+    QCOMPARE(forms::RegionalNumberLocale().name(), name);
 }
 
 QTEST_APPLESS_MAIN(NumbersTest)
