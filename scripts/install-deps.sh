@@ -13,7 +13,7 @@ packages=(g++ cmake make qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgl-dev libx
 locales=(it_IT.UTF-8 en_US.UTF-8)
 if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl adwaita-qt6 locales
-    dpkg-dev file lintian desktop-file-utils appstream)
+    dpkg-dev file lintian desktop-file-utils appstream dbus-daemon at-spi2-core python3-pyatspi)
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
 else

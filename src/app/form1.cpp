@@ -7,6 +7,7 @@ Form1::Form1(forms::Runtime& runtime, forms::ScreenHandle form2)
       form2_(std::move(form2)) {
     OLE1 = Place(new forms::DocumentContainer(this), 810, 570, 10335, 6255);
     OLE1->setObjectName(QStringLiteral("OLE1"));
+    OLE1->setAccessibleName(QStringLiteral("Equazioni della cicloide classica in assonometria"));
     OLE1->SetDocument([](QPainter& p) { documents::Paint(documents::Document::Intro, p); },
                       documents::AccessibleText(documents::Document::Intro));
     Command1 =

@@ -21,6 +21,7 @@ Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->SetRange(1, 30, 1, 1);
     HScroll1->setValue(1);
+    HScroll1->setAccessibleName(QStringLiteral("Rapporto verticale/orizzontale dello schermo"));
 
     Command2 = Place(new forms::CommandButton(
                          QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la "
@@ -28,9 +29,13 @@ Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
                          this),
                      360, 1560, 6255, 735);
     Command2->setObjectName(QStringLiteral("Command2"));
+    // Only an instruction: the scroll bar it speaks of carries it too, as its description.
+    Command2->SetPresentation(forms::CommandButton::Presentation::Instruction);
+    HScroll1->setAccessibleDescription(Command2->accessibleName());
 
     Text1 = Place(new forms::TextBox(QStringLiteral("Text1"), this), 360, 2880, 735, 375);
     Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setAccessibleName(QStringLiteral("Rapporto"));
 
     Command1 = Place(new forms::CommandButton(QStringLiteral("OK - continua"), this), 3120, 2880,
                      1575, 615);
@@ -70,6 +75,9 @@ void Form2::COORDINATE() {
     surface.DrawLine(CX, 0.0, CX, height);
     surface.DrawLine(0.0, CY, kScaleWidth, CY);
     TRACCIA();
+    DescribeDrawing(
+        QStringLiteral("Assi e circonferenza rossa da calibrare, rapporto verticale/orizzontale %1")
+            .arg(forms::NumberToText(Incr)));
 }
 
 void Form2::Command1_Click() {

@@ -65,12 +65,23 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
     PrintAction = action(QStringLiteral("Stampa..."), QKeySequence::Print, &Form4::PrintImage);
 }
 
-void Form4::Form_Activate() { Curve.DrawFigure(); }
+void Form4::Form_Activate() {
+    Curve.DrawFigure();
+    describeDrawing();
+}
+
+void Form4::describeDrawing() {
+    const QStringList figures = FigureCaptions();
+    DescribeDrawing(figures.isEmpty() ? QStringLiteral("Nessuna curva disegnata")
+                                      : QStringLiteral("Circonferenze base in nero. ") +
+                                            figures.join(QStringLiteral(". ")));
+}
 
 void Form4::Command1_Click() { ShowScreen(showForm3_); }
 
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
+    describeDrawing();
     ShowScreen(showForm3_);
 }
 

@@ -55,5 +55,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
+    // What the drawing shows since it was last erased, for the screen reader.
+    void describeDrawing();
     forms::ScreenHandle showForm3_;
 };

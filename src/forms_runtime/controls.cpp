@@ -1,10 +1,13 @@
 #include "controls.h"
 
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+
+#include "accessibility.h"
 
 namespace forms {
 
@@ -19,13 +22,74 @@ QFont SansSerifFont(double pointSize, bool bold) {
 QFont DefaultFont() { return SansSerifFont(8.0); }
 
 namespace {
+
 constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
+
+// The mark of the focus on controls whose style shows none: a dotted frame in the highlight
+// colour along the control's edges.
+void paintFocusMark(QWidget& control) {
+    QPainter p(&control);
+    p.setPen(QPen(control.palette().color(QPalette::Highlight), 1, Qt::DotLine));
+    p.drawRect(control.rect().adjusted(0, 0, -1, -1));
+    p.drawRect(control.rect().adjusted(1, 1, -2, -2));
 }
+
+bool isEnter(const QKeyEvent& event) {
+    return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
+}
+
+// The same key event with Space in place of Enter.
+QKeyEvent asSpace(const QKeyEvent& event) {
+    return {event.type(), Qt::Key_Space, event.modifiers() & ~Qt::KeypadModifier,
+            QStringLiteral(" "), event.isAutoRepeat()};
+}
+
+}  // namespace
 
 CommandButton::CommandButton(const QString& caption, QWidget* parent)
     : QPushButton(caption, parent) {
+    InstallAccessibility();
     setAutoDefault(false);
     setDefault(false);
+    // The captions are fixed; their padding blanks only place the words on the button.
+    setAccessibleName(caption.simplified());
+}
+
+void CommandButton::SetPresentation(Presentation presentation) {
+    if (presentation_ == presentation) return;
+    presentation_ = presentation;
+    // The screen reader asks anew what the button is.
+    if (QAccessibleInterface* known = QAccessible::queryAccessibleInterface(this)) {
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(known));
+    }
+}
+
+bool CommandButton::CaptionFits() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    const QRect needed = fontMetrics().boundingRect(area, kTextFlags, text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
+}
+
+void CommandButton::keyPressEvent(QKeyEvent* event) {
+    if (!isEnter(*event)) {
+        QPushButton::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(*event);
+    QPushButton::keyPressEvent(&space);
+    event->setAccepted(space.isAccepted());
+}
+
+void CommandButton::keyReleaseEvent(QKeyEvent* event) {
+    if (!isEnter(*event)) {
+        QPushButton::keyReleaseEvent(event);
+        return;
+    }
+    QKeyEvent space = asSpace(*event);
+    QPushButton::keyReleaseEvent(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 QSize CommandButton::sizeHint() const { return size(); }
@@ -34,6 +98,8 @@ void CommandButton::paintEvent(QPaintEvent*) {
     QStylePainter p(this);
     QStyleOptionButton option;
     initStyleOption(&option);
+    // The focus shows from the moment the screen opens, not only once Tab has been used.
+    if (hasFocus()) option.state |= QStyle::State_KeyboardFocusChange;
     const QString caption = option.text;
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
@@ -48,6 +114,7 @@ void CommandButton::paintEvent(QPaintEvent*) {
 }
 
 Label::Label(const QString& caption, QWidget* parent) : QLabel(caption, parent) {
+    setAccessibleName(caption.simplified());
     setWordWrap(true);
     align();
 }
@@ -56,6 +123,12 @@ void Label::SetForeColor(const QColor& colour) {
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, colour);
     setPalette(pal);
+}
+
+bool Label::CaptionFits() const {
+    const QRect area = contentsRect();
+    const QRect needed = fontMetrics().boundingRect(area, Qt::AlignLeft | Qt::TextWordWrap, text());
+    return needed.width() <= area.width() && needed.height() <= area.height();
 }
 
 void Label::resizeEvent(QResizeEvent* event) {
@@ -134,21 +207,27 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
 
 void HScrollBar::paintEvent(QPaintEvent* event) {
     QScrollBar::paintEvent(event);
-    if (!hasFocus()) return;
     // The style shows no focus on a scroll bar; the keyboard user needs to see where it is.
-    QPainter p(this);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    if (hasFocus()) paintFocusMark(*this);
 }
 
 DocumentContainer::DocumentContainer(QWidget* parent) : QFrame(parent) {
+    InstallAccessibility();
     setFocusPolicy(Qt::TabFocus);
     setFrameShape(QFrame::NoFrame);
 }
 
-void DocumentContainer::SetDocument(Painter painter, const QString& accessibleText) {
+void DocumentContainer::SetDocument(Painter painter, const QString& text) {
     painter_ = std::move(painter);
-    setAccessibleDescription(accessibleText);
+    text_ = text;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+    update();
+}
+
+void DocumentContainer::SetZoom(double zoom) {
+    if (zoom_ == zoom) return;
+    zoom_ = zoom;
     update();
 }
 
@@ -161,7 +240,24 @@ void DocumentContainer::paintEvent(QPaintEvent* event) {
     p.fillRect(contentsRect(), Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
+    if (zoom_ != 1.0) p.scale(zoom_, zoom_);
     painter_(p);
+    p.end();
+    if (hasFocus()) paintFocusMark(*this);
+}
+
+DrawingPicture::DrawingPicture(QWidget* parent) : QWidget(parent) {
+    InstallAccessibility();
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAccessibleName(QStringLiteral("Disegno"));
+}
+
+void DrawingPicture::SetDescription(const QString& description) {
+    if (description_ == description) return;
+    description_ = description;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
 }
 
 }  // namespace forms

@@ -21,23 +21,43 @@ QFont SansSerifFont(double pointSize, bool bold = false);
 QFont DefaultFont();
 
 // A command button whose caption, when wider than the button, wraps at word boundaries onto
-// centred lines, as the screens were designed.
+// centred lines, as the screens were designed. Enter (Return or the keypad's Enter) presses the
+// focused button as Space does. A screen reader hears the caption without its padding blanks.
 class CommandButton : public QPushButton {
     Q_OBJECT
 public:
+    // What a screen reader presents: a button to press, or the instruction its caption gives
+    // (a button that does nothing when pressed).
+    enum class Presentation { Command, Instruction };
+
     explicit CommandButton(const QString& caption, QWidget* parent = nullptr);
     QSize sizeHint() const override;
 
+    void SetPresentation(Presentation presentation);
+    Presentation GetPresentation() const { return presentation_; }
+
+    // True when the caption, wrapped as it is shown, lies within the button.
+    bool CaptionFits() const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+
+private:
+    Presentation presentation_ = Presentation::Command;
 };
 
-// A label; a caption wider than the label wraps at word boundaries onto centred lines.
+// A label; a caption wider than the label wraps at word boundaries onto centred lines. A screen
+// reader hears the caption without its padding blanks.
 class Label : public QLabel {
     Q_OBJECT
 public:
     explicit Label(const QString& caption, QWidget* parent = nullptr);
     void SetForeColor(const QColor& colour);
+
+    // True when the caption, wrapped as it is shown, lies within the label.
+    bool CaptionFits() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -80,21 +100,44 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// A container showing a fixed document, painted from its top-left corner at natural size and
-// clipped to the container. Its accessible description carries the document's text.
+// A container showing a fixed document, painted from its top-left corner at natural size (times
+// the zoom of a screen fitted to a small display) and clipped to the container. A screen reader
+// meets it as a read-only document whose text is the document's, read out when the container
+// gets the focus.
 class DocumentContainer : public QFrame {
     Q_OBJECT
 public:
     using Painter = std::function<void(QPainter&)>;
     explicit DocumentContainer(QWidget* parent = nullptr);
-    void SetDocument(Painter painter, const QString& accessibleText);
+    void SetDocument(Painter painter, const QString& text);
     bool HasDocument() const { return static_cast<bool>(painter_); }
+    // The document's text, formulas in linear form.
+    const QString& Text() const { return text_; }
+
+    void SetZoom(double zoom);
+    double Zoom() const { return zoom_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     Painter painter_;
+    QString text_;
+    double zoom_ = 1.0;
+};
+
+// What a screen reader knows of a screen's drawing: an image over the whole client area, below
+// the controls, that takes neither the focus nor the mouse and whose description tells what is
+// drawn. A new description is announced to the screen reader, and the focus stays where it is.
+class DrawingPicture : public QWidget {
+    Q_OBJECT
+public:
+    explicit DrawingPicture(QWidget* parent);
+    void SetDescription(const QString& description);
+    const QString& Description() const { return description_; }
+
+private:
+    QString description_;
 };
 
 }  // namespace forms

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <QFont>
+#include <QMargins>
+#include <QPointer>
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "runtime.h"
@@ -10,9 +15,20 @@
 
 namespace forms {
 
+class DrawingPicture;
+
+// The largest uniform scale, at most 1, at which a client area of the designed size, with the
+// window frame around it, fits in the available area of the display.
+double FitZoom(QSize designedClient, QSize available, QMargins frame);
+
 // One screen of the program: a top-level window titled with the screen's name, whose controls
 // stand at their designed places in twips and are never laid out anew. A screen with a drawing
 // surface keeps its drawing when it is covered and uncovered.
+//
+// A screen whose designed size does not fit the display is shown scaled down, uniformly, as one
+// picture of the designed screen: the places and sizes of its controls, their fonts and its
+// documents all shrink by the same factor. Its drawing surface still covers the whole client
+// area.
 class Screen : public QWidget {
     Q_OBJECT
 public:
@@ -52,8 +68,22 @@ public:
     template <class Control>
     Control* Place(Control* control, int left, int top, int width, int height) {
         control->setGeometry(TwipsRect(left, top, width, height));
+        rememberPlace(control, QRect(left, top, width, height));
         return control;
     }
+
+    // The drawing as a screen reader knows it, on a screen with a surface: the description says
+    // in words what is drawn, and a new one is announced without moving the focus.
+    void DescribeDrawing(const QString& description);
+    DrawingPicture* AccessibleDrawing() const { return drawing_; }
+
+    // The scale the screen is shown at: 1 when its designed size fits the display, less when it
+    // is scaled down to fit.
+    double DisplayZoom() const { return zoom_; }
+    // Scales the screen to fit the display it is on, or back to its designed size once it fits.
+    // Runs by itself before the screen is first shown and whenever the window or its frame
+    // changes.
+    void FitToDisplay();
 
     // The focus order of the Tab key; the first control has the focus when the screen opens.
     void SetTabOrder(std::initializer_list<QWidget*> controls);
@@ -79,6 +109,11 @@ private:
     void boundToDisplays();
     void coverOthers();
     void releaseWindowBuffer();
+    void rememberPlace(QWidget* control, QRect twips);
+    void applyZoom(double zoom);
+    // The window manager's frame around the client area: the real one once the window is
+    // mapped, before that the last one seen on any screen, or a typical one.
+    QMargins windowFrame() const;
 
     Runtime& runtime_;
     QString name_;
@@ -90,6 +125,15 @@ private:
     CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
     bool bufferReleased_ = false;
     bool watchingWindow_ = false;
+    DrawingPicture* drawing_ = nullptr;
+
+    // What fitting to the display scales: the designed places in twips, and the fonts of the
+    // screen and its controls as designed, noted when the screen is first scaled (no font: the
+    // control takes the screen's).
+    std::vector<std::pair<QPointer<QWidget>, QRect>> places_;
+    std::vector<std::pair<QPointer<QWidget>, std::optional<QFont>>> designedFonts_;
+    bool fontsNoted_ = false;
+    double zoom_ = 1.0;
 };
 
 }  // namespace forms

@@ -10,11 +10,14 @@ namespace {
 const QColor kWhite(255, 255, 255);
 const QColor kRed(255, 0, 0);
 
-// A text box with no length limit, named for screen readers after the label beside it.
-forms::TextBox* parameterBox(const QString& text, const forms::Label& label, QWidget* parent) {
+// A text box with no length limit, whose label names it to screen readers; its short name tells
+// apart R and r, which sound the same.
+forms::TextBox* parameterBox(const QString& text, forms::Label& label, const QString& name,
+                             QWidget* parent) {
     auto* box = new forms::TextBox(text, parent);
     box->setMaxLength(std::numeric_limits<int>::max());
-    box->setAccessibleName(label.text().trimmed());
+    label.setBuddy(box);
+    box->setAccessibleName(name);
     return box;
 }
 
@@ -30,11 +33,15 @@ Form3::Form3(forms::Runtime& runtime, forms::ScreenHandle form4)
 
     Label2 = Place(new forms::Label(QStringLiteral("Parametro (R)"), this), 8160, 1320, 1575, 375);
     Label2->setFont(forms::SansSerifFont(12.0));
-    Text1 = Place(parameterBox(QStringLiteral("30"), *Label2, this), 10320, 1320, 735, 495);
+    Text1 = Place(parameterBox(QStringLiteral("30"), *Label2,
+                               QStringLiteral("R, raggio della circonferenza base"), this),
+                  10320, 1320, 735, 495);
 
     Label3 = Place(new forms::Label(QStringLiteral("Parametro (r)"), this), 8160, 2280, 1695, 375);
     Label3->setFont(forms::SansSerifFont(12.0));
-    Text2 = Place(parameterBox(QStringLiteral("2"), *Label3, this), 10320, 2160, 735, 495);
+    Text2 = Place(parameterBox(QStringLiteral("2"), *Label3,
+                               QStringLiteral("r, raggio della circonferenza che rotola"), this),
+                  10320, 2160, 735, 495);
 
     Frame1 = Place(new forms::Frame(QStringLiteral("Valori PROSPETTICI solo ASSONOMETRICI"), this),
                    360, 1440, 4455, 2655);
@@ -42,12 +49,18 @@ Form3::Form3(forms::Runtime& runtime, forms::ScreenHandle form4)
                                                    "dell'osservatore "),
                                     Frame1),
                    480, 600, 2055, 495);
-    Text6 = Place(parameterBox(QStringLiteral("45"), *Label8, Frame1), 3240, 600, 615, 495);
+    Text6 =
+        Place(parameterBox(QStringLiteral("45"), *Label8,
+                           QStringLiteral("alfa, longitudine dell'osservatore in gradi"), Frame1),
+              3240, 600, 615, 495);
     Label9 = Place(new forms::Label(QStringLiteral("Angolo (beta) in gradi- latitudine "
                                                    "dell'osservatore"),
                                     Frame1),
                    480, 1440, 2055, 495);
-    Text7 = Place(parameterBox(QStringLiteral("45"), *Label9, Frame1), 3240, 1440, 615, 495);
+    Text7 =
+        Place(parameterBox(QStringLiteral("45"), *Label9,
+                           QStringLiteral("beta, latitudine dell'osservatore in gradi"), Frame1),
+              3240, 1440, 615, 495);
 
     Command1 = Place(new forms::CommandButton(QStringLiteral("ESCI"), this), 6120, 4560, 1935, 735);
     Command2 = Place(
@@ -57,6 +70,7 @@ Form3::Form3(forms::Runtime& runtime, forms::ScreenHandle form4)
     connect(Command2, &QPushButton::clicked, this, &Form3::Command2_Click);
 
     OLE1 = Place(new forms::DocumentContainer(this), 330, 5850, 10815, 2175);
+    OLE1->setAccessibleName(QStringLiteral("Note sui valori prospettici e sulle costanti"));
     OLE1->SetDocument([](QPainter& p) { documents::Paint(documents::Document::Parameters, p); },
                       documents::AccessibleText(documents::Document::Parameters));
 

@@ -279,7 +279,7 @@ void TestDocuments::onlyTheEmphasisIsRed() {
 void TestDocuments::introClearOfAvanti() {
     forms::Runtime runtime;
     Form1 form1{runtime, forms::ScreenHandle()};
-    QCOMPARE(form1.OLE1->accessibleDescription(), documents::AccessibleText(Document::Intro));
+    QCOMPARE(form1.OLE1->Text(), documents::AccessibleText(Document::Intro));
 
     const QImage shown = form1.OLE1->grab().toImage();
     const QRgb background = shown.pixel(shown.width() - 1, shown.height() - 1);

@@ -122,7 +122,9 @@ void TestForm4::tabOrder() {
     Form4& f = s.form4;
     QCOMPARE(f.windowTitle(), QStringLiteral("Form4"));
     QCOMPARE(f.WindowState(), forms::Screen::State::Maximised);
-    QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+    // The three buttons over the drawing, which a screen reader knows as a picture of its own.
+    QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 4);
+    QCOMPARE(f.findChildren<forms::CommandButton*>(Qt::FindDirectChildrenOnly).size(), 3);
     s.runtime.ShowScreen(f);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
     QTRY_COMPARE(QApplication::focusWidget(), f.Command3);
@@ -270,6 +272,7 @@ void TestForm4::contextMenuOnTheDrawing() {
     Screens s;
     s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowExposed(&s.form4));
+    const QList<QWidget*> children = s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     const QPoint at = onButton ? s.form4.Command2->rect().center() : QPoint(600, 400);
     QStringList items;
     bool shown = false;
@@ -295,8 +298,8 @@ void TestForm4::contextMenuOnTheDrawing() {
     QVERIFY(shown);
     QCOMPARE(items, (QStringList{"Copia l'immagine\tCtrl+C", "Salva l'immagine...\tCtrl+S",
                                  "Stampa...\tCtrl+P"}));
-    // Nothing on the screen itself: still the three buttons alone.
-    QCOMPARE(s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 3);
+    // Nothing on the screen itself: the same controls as before.
+    QCOMPARE(s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly), children);
 }
 
 void TestForm4::copyPutsBothTypesOnTheClipboard() {

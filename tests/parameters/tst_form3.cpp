@@ -103,32 +103,35 @@ void Form3Test::controls_data() {
     const QString form3 = QStringLiteral("Form3");
     const QString frame = QStringLiteral("Frame1");
     QTest::newRow("Label1") << form3 << QRect(6720, 360, 6135, 375)
-                            << "IMPOSTARE I VALORI DELLE COSTANTI" << 13.5 << true << "";
+                            << "IMPOSTARE I VALORI DELLE COSTANTI" << 13.5 << true
+                            << "IMPOSTARE I VALORI DELLE COSTANTI";
     QTest::newRow("Label2") << form3 << QRect(8160, 1320, 1575, 375) << "Parametro (R)" << 12.0
-                            << false << "";
+                            << false << "Parametro (R)";
     QTest::newRow("Text1") << form3 << QRect(10320, 1320, 735, 495) << "30" << 0.0 << false
-                           << "Parametro (R)";
+                           << "R, raggio della circonferenza base";
     QTest::newRow("Label3") << form3 << QRect(8160, 2280, 1695, 375) << "Parametro (r)" << 12.0
-                            << false << "";
+                            << false << "Parametro (r)";
     QTest::newRow("Text2") << form3 << QRect(10320, 2160, 735, 495) << "2" << 0.0 << false
-                           << "Parametro (r)";
+                           << "r, raggio della circonferenza che rotola";
     QTest::newRow("Frame1") << form3 << QRect(360, 1440, 4455, 2655)
                             << "Valori PROSPETTICI solo ASSONOMETRICI" << 0.0 << false << "";
     QTest::newRow("Label8") << frame << QRect(480, 600, 2055, 495)
                             << "Angolo (alfa) in gradi- longitudine dell'osservatore " << 0.0
-                            << false << "";
+                            << false << "Angolo (alfa) in gradi- longitudine dell'osservatore";
     QTest::newRow("Text6") << frame << QRect(3240, 600, 615, 495) << "45" << 0.0 << false
-                           << "Angolo (alfa) in gradi- longitudine dell'osservatore";
+                           << "alfa, longitudine dell'osservatore in gradi";
     QTest::newRow("Label9") << frame << QRect(480, 1440, 2055, 495)
                             << "Angolo (beta) in gradi- latitudine dell'osservatore" << 0.0 << false
-                            << "";
+                            << "Angolo (beta) in gradi- latitudine dell'osservatore";
     QTest::newRow("Text7") << frame << QRect(3240, 1440, 615, 495) << "45" << 0.0 << false
-                           << "Angolo (beta) in gradi- latitudine dell'osservatore";
+                           << "beta, latitudine dell'osservatore in gradi";
     QTest::newRow("Command1") << form3 << QRect(6120, 4560, 1935, 735) << "ESCI" << 0.0 << false
-                              << "";
+                              << "ESCI";
     QTest::newRow("Command2") << form3 << QRect(9000, 4560, 1935, 735)
-                              << "         AVANTI           (attendere)" << 0.0 << false << "";
-    QTest::newRow("OLE1") << form3 << QRect(330, 5850, 10815, 2175) << "" << 0.0 << false << "";
+                              << "         AVANTI           (attendere)" << 0.0 << false
+                              << "AVANTI (attendere)";
+    QTest::newRow("OLE1") << form3 << QRect(330, 5850, 10815, 2175) << "" << 0.0 << false
+                          << "Note sui valori prospettici e sulle costanti";
 }
 
 void Form3Test::controls() {

@@ -1,0 +1,226 @@
+#!/usr/bin/python3
+"""The real program as a screen reader meets it over AT-SPI, driven with the keyboard alone.
+
+Reads the accessibility tree of every screen: the documents are documents with their text, the
+drawings are images whose descriptions tell what is drawn and are announced after each drawing
+without taking the focus, every control that takes the focus has a short name, and the focus
+goes where the keys send it.
+usage: tst_atspi.py PATH-TO-CICLOIDE   (inside with-desktop.sh, on a session bus)
+"""
+import os
+import subprocess
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import GLib  # noqa: E402
+import pyatspi  # noqa: E402
+
+TIMEOUT_S = 30
+checks = 0
+announced = []  # (name of the object, new description)
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    program.kill()
+    sys.exit(1)
+
+
+def check(condition, message):
+    global checks
+    if not condition:
+        fail(message)
+    checks += 1
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+def wait_for(what, probe):
+    """Polls probe() until it returns something true; fails naming what it waited for."""
+    deadline = time.monotonic() + TIMEOUT_S
+    while time.monotonic() < deadline:
+        pump()
+        try:
+            found = probe()
+        except Exception:  # an object that went away while the tree changed
+            found = None
+        if found:
+            return found
+        time.sleep(0.02)
+    fail(f"waited {TIMEOUT_S} s for {what}")
+
+
+def on_description(event):
+    # The event names the object whose description changed; the new text is the object's.
+    try:
+        announced.append((event.source.name, event.source.description))
+    except Exception:
+        pass
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Cicloide":
+            return app
+    return None
+
+
+def window(name):
+    app = application()
+    if app is None:
+        return None
+    for frame in app:
+        if frame is not None and frame.name == name and frame.getState().contains(pyatspi.STATE_ACTIVE):
+            return frame
+    return None
+
+
+def find(frame, role, name):
+    for node in walk(frame):
+        if node.getRole() == role and node.name == name:
+            return node
+    return None
+
+
+def focused(frame):
+    for node in walk(frame):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def keys(*names):
+    subprocess.run(["xdotool", "key", "--delay", "30", *names], check=True)
+
+
+def typed(text):
+    subprocess.run(["xdotool", "type", "--delay", "30", text], check=True)
+
+
+def focus_is(screen, role, name):
+    def probe():
+        frame = window(screen)
+        node = focused(frame) if frame else None
+        return node is not None and node.getRole() == role and node.name == name
+    wait_for(f"the focus on {name!r} ({role}) in {screen}", probe)
+    global checks
+    checks += 1
+
+
+def description(frame):
+    drawing = find(frame, pyatspi.ROLE_IMAGE, "Disegno")
+    return drawing.description if drawing else None
+
+
+def announced_since(count, text):
+    return any(text in new for _, new in announced[count:])
+
+
+# Listening before the program starts: the program asks the registry at start-up which events
+# anyone listens to.
+pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+pump()
+env = dict(os.environ, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="it_IT.UTF-8",
+           LC_ALL="it_IT.UTF-8")
+program = subprocess.Popen([sys.argv[1]], env=env)
+
+# Form1: the intro document, read as soon as the screen opens on it.
+form1 = wait_for("Form1 over AT-SPI", lambda: window("Form1"))
+document = find(form1, pyatspi.ROLE_DOCUMENT_FRAME, "Equazioni della cicloide classica in assonometria")
+check(document is not None, "Form1's document is not a document with a name")
+text = document.queryText().getText(0, -1)
+check(text.startswith("EQ. CICLOIDE CLASSICA IN ASSONOMETRIA"), f"Form1's document reads {text[:60]!r}")
+check("OX cos ε3 = r (1 + cos β1)" in text, "Form1's document lacks its formulas in linear form")
+check(document.description == text, "Form1's document is not read whole on focus")
+check(document.getState().contains(pyatspi.STATE_READ_ONLY), "Form1's document is not read-only")
+focus_is("Form1", pyatspi.ROLE_DOCUMENT_FRAME, "Equazioni della cicloide classica in assonometria")
+keys("Tab")
+focus_is("Form1", pyatspi.ROLE_PUSH_BUTTON, "AVANTI")
+
+# Form2: the calibration drawing tells the ratio, and tells it anew after each move.
+keys("Return")
+focus_is("Form2", pyatspi.ROLE_SCROLL_BAR, "Rapporto verticale/orizzontale dello schermo")
+form2 = window("Form2")
+check((description(form2) or "").endswith("0,51"), f"Form2's drawing says {description(form2)!r}")
+instruction = [n for n in walk(form2) if n.name.startswith("KLICCARE sulla barra")]
+check(len(instruction) == 1 and instruction[0].getRole() != pyatspi.ROLE_PUSH_BUTTON,
+      "Form2's instruction is read as a button")
+check(find(form2, pyatspi.ROLE_TEXT, "Rapporto") is not None, "Form2's ratio box has no name")
+before = len(announced)
+keys("Right")
+wait_for("the new ratio announced", lambda: announced_since(before, "0,55"))
+check((description(form2) or "").endswith("0,55"), f"Form2's drawing says {description(form2)!r}")
+focus_is("Form2", pyatspi.ROLE_SCROLL_BAR, "Rapporto verticale/orizzontale dello schermo")
+keys("Tab", "Tab")
+focus_is("Form2", pyatspi.ROLE_PUSH_BUTTON, "OK - continua")
+
+# Form3: the boxes are named and tied to their labels; the document is read.
+keys("Return")
+focus_is("Form3", pyatspi.ROLE_TEXT, "R, raggio della circonferenza base")
+form3 = window("Form3")
+box = find(form3, pyatspi.ROLE_TEXT, "R, raggio della circonferenza base")
+labels = [target.name for relation in box.getRelationSet()
+          if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
+          for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
+check("Parametro (R)" in labels, f"R's box is labelled by {labels}")
+notes = find(form3, pyatspi.ROLE_DOCUMENT_FRAME, "Note sui valori prospettici e sulle costanti")
+check(notes is not None and "Essi sono: 45-45." in notes.queryText().getText(0, -1),
+      "Form3's document is not read")
+check(find(form3, pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)") is not None,
+      "Form3's AVANTI keeps its blanks in its name")
+keys("ctrl+a")
+typed("25")
+keys("Tab", "ctrl+a")
+typed("3")
+keys("Tab")
+focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)")
+
+# Form4: the drawing tells the curves since the last erase; the focus stays on ESCI.
+before = len(announced)
+keys("Return")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "ESCI")
+first = "Curva 1, blu: R 25, r 3, alfa 45, beta 45"
+wait_for("the first curve announced", lambda: announced_since(before, first))
+check(first in (description(window("Form4")) or ""), "Form4's drawing does not tell the curve")
+keys("Tab", "Tab")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "RIPRENDI")
+keys("Return")
+focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)")
+keys("Return")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "RIPRENDI")
+both = wait_for("the second curve told", lambda: "Curva 2, verde" in (description(window("Form4")) or "")
+                and description(window("Form4")))
+check(first in both, f"Form4's drawing forgot the first curve: {both!r}")
+keys("shift+Tab")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "Cancella e riprendi")
+keys("Return")
+focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)")
+keys("Return")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "Cancella e riprendi")
+after = wait_for("the curve after the erase told",
+                 lambda: "Curva 1, ciano" in (description(window("Form4")) or "")
+                 and description(window("Form4")))
+check("Curva 2" not in after, f"Form4's drawing still tells erased curves: {after!r}")
+keys("shift+Tab")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "ESCI")
+keys("Return")
+try:
+    rc = program.wait(TIMEOUT_S)
+except subprocess.TimeoutExpired:
+    fail("ESCI did not end the program")
+check(rc == 0, f"the program ended with status {rc}")
+print(f"{checks} passed, 0 failed")
