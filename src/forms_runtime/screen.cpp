@@ -222,7 +222,10 @@ void Screen::showEvent(QShowEvent* event) {
 
 void Screen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) coverOthers();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        uncover();
+        coverOthers();
+    }
 }
 
 bool Screen::eventFilter(QObject* watched, QEvent* event) {
@@ -230,17 +233,23 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
         // Covered, the window paints nothing (a paint would take the whole buffer again) and
         // keeps what is to be painted; shown again, it paints the whole window first.
         if (event->type() == QEvent::UpdateRequest) return true;
-        if (event->type() == QEvent::Expose) {
-            bufferReleased_ = false;
-            update();
-        }
+        if (event->type() == QEvent::Expose) uncover();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool Screen::event(QEvent* event) {
     if (event->type() == QEvent::UpdateRequest && bufferReleased_) return true;
+    // Raised by the program: under a compositing window manager a window brought to the front
+    // gets no expose event.
+    if (event->type() == QEvent::ZOrderChange) uncover();
     return QWidget::event(event);
+}
+
+void Screen::uncover() {
+    if (!bufferReleased_) return;
+    bufferReleased_ = false;
+    update();
 }
 
 void Screen::coverOthers() {

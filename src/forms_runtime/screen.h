@@ -109,6 +109,7 @@ private:
     void boundToDisplays();
     void coverOthers();
     void releaseWindowBuffer();
+    void uncover();
     void rememberPlace(QWidget* control, QRect twips);
     void applyZoom(double zoom);
     // The window manager's frame around the client area: the real one once the window is
