@@ -1,3 +1,7 @@
-# The drawing screen: one whole figure, and repainting after many figures overlaid.
+# The figure alone, linked with its computation and nothing of the windows.
+add_executable(bench_cycloid ${CMAKE_CURRENT_LIST_DIR}/cycloid_bench.cpp)
+target_link_libraries(bench_cycloid PRIVATE cycloid benchmark::benchmark)
+
+# The drawing screen: repainting after many figures overlaid, and saving the picture.
 add_executable(bench_drawing ${CMAKE_CURRENT_LIST_DIR}/drawing_bench.cpp)
 target_link_libraries(bench_drawing PRIVATE drawing qt_benchmark_main)

@@ -1,36 +1,38 @@
-// The drawing screen's activation: copying the parameters, the coefficients, the axis and the
-// 146 + 361 points rendered onto the retained surface, at two display sizes; and what repainting
-// the window, and the process's memory, cost after 1000 figures overlaid compared with one. All
+// The drawing screen: what repainting the window, and the process's memory, cost after 1000
+// figures overlaid compared with one; and saving ten overlaid figures as PNG, SVG and PDF. All
 // offscreen: bench_desktop measures the repaint and the flush to a real X server.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPixmap>
 #include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 
-#include "calibration/form2.h"
 #include "drawing/form4.h"
-#include "parameters/form3.h"
+#include "drawing/picture.h"
 
 namespace {
 
-// The three screens with the default parameters, the drawing screen's client area at a size.
+// The drawing screen with the default parameters, its client area at a size.
 struct Screens {
     forms::Runtime runtime;
-    Form2 form2{runtime, forms::ScreenHandle()};
-    Form3 form3{runtime, forms::ScreenHandle()};
-    Form4 form4{runtime, form2, form3, forms::ScreenHandle()};
+    double incr;
+    std::optional<double> pq = 30.0, pm = 2.0, aa = 45.0, ab = 45.0;
+    std::int16_t miocolor = 0;
+    Form4 form4{runtime, {incr, pq, pm, aa, ab, miocolor}, forms::ScreenHandle()};
 
-    explicit Screens(QSize clientArea) {
-        form2.Incr = static_cast<double>(clientArea.height()) / clientArea.width();
-        form3.PQ = 30.0;
-        form3.PM = 2.0;
-        form3.AA = 45.0;
-        form3.AB = 45.0;
+    explicit Screens(QSize clientArea)
+        : incr(static_cast<double>(clientArea.height()) / clientArea.width()) {
+        // Larger than the offscreen display, which would bound the window and its picture.
+        form4.setMaximumSize(clientArea);
+        form4.DrawingSurface().SetMaximumSize(clientArea);
         form4.resize(clientArea);
         form4.DrawingSurface().Resize(clientArea, 1.0);
     }
@@ -48,14 +50,6 @@ double peakResidentKB() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_maxrss);
-}
-
-void BM_ActivationDrawnOffscreen(benchmark::State& state) {
-    Screens s(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
-    for (auto _ : state) {
-        s.form4.Form_Activate();
-        benchmark::DoNotOptimize(s.form4.DrawingSurface().Picture().constBits());
-    }
 }
 
 // Repaints the whole window after 1000 drawings and, in turn, a window after one drawing, so that
@@ -96,10 +90,33 @@ void BM_RenderOffscreenAfter1000Figures(benchmark::State& state) {
     state.counters["peak_rss_kB"] = peakResidentKB();
 }
 
-BENCHMARK(BM_ActivationDrawnOffscreen)
-    ->Args({1920, 1080})
-    ->Args({3840, 2160})
-    ->Unit(benchmark::kMicrosecond);
+// Ten overlaid figures at 1920 x 1080, encoded and written to a file in one format.
+void BM_SaveTenFigures(benchmark::State& state) {
+    const auto format = static_cast<picture::Format>(state.range(0));
+    Screens s(QSize(1920, 1080));
+    for (int i = 0; i < 10; ++i) {
+        s.pm = 2.0 + i;
+        s.form4.Form_Activate();
+    }
+    const QString fileName = QDir::temp().filePath(QStringLiteral("bench_save_picture"));
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        const picture::SaveResult result =
+            picture::Save(s.form4.DrawingSurface(), fileName, format);
+        if (!result.saved) state.SkipWithError("the picture was not saved");
+        bytes = QFileInfo(fileName).size();
+    }
+    QFile::remove(fileName);
+    state.counters["file_bytes"] = static_cast<double>(bytes);
+    state.SetLabel(format == picture::Format::Png   ? "PNG"
+                   : format == picture::Format::Svg ? "SVG"
+                                                    : "PDF");
+}
 BENCHMARK(BM_RenderOffscreenAfter1000Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SaveTenFigures)
+    ->Arg(static_cast<int>(picture::Format::Png))
+    ->Arg(static_cast<int>(picture::Format::Svg))
+    ->Arg(static_cast<int>(picture::Format::Pdf))
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -40,8 +40,13 @@ Form3& Shell::form3() {
 
 Form4& Shell::form4() {
     if (!form4_) {
+        // The figure reads the ratio and the parameters where the other screens keep them.
+        Form2& calibration = form2();
+        Form3& parameters = form3();
         form4_ = std::make_unique<Form4>(
-            runtime_, form2(), form3(),
+            runtime_,
+            Cycloid::Sources{calibration.Incr, parameters.PQ, parameters.PM, parameters.AA,
+                             parameters.AB, parameters.Miocolor},
             forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));
     }
     return *form4_;

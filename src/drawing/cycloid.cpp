@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "drawing/legend.h"
 #include "forms_runtime/palette.h"
 
 namespace {
@@ -50,6 +51,9 @@ bool Cycloid::DrawFigure() {
     surface.DrawLine(CX, 0.0, CX, CY);
 
     CALCOLA();
+    const int number = static_cast<int>(surface.Captions().size()) + 1;
+    surface.AddCaption(FigureCaption({number, sources_.Miocolor, R1, R2, AA, AB}),
+                       forms::PaletteColour(sources_.Miocolor));
     return true;
 }
 

@@ -9,7 +9,8 @@
 // upright, around a base circle of radius R, and the curve is the path of one of its points.
 //
 // The computation depends on no window: it draws on the surface it is given, from values that
-// belong to the other screens and that it reads at the moment it uses them.
+// belong to the other screens and that it reads at the moment it uses them. Each figure leaves
+// its caption with the drawing ("Curva 1, blu: R 30, r 2, alfa 45, beta 45").
 class Cycloid {
 public:
     // The other screens' values a drawing works from.
@@ -23,7 +24,6 @@ public:
     };
 
     Cycloid(forms::Surface& surface, Sources sources);
-    virtual ~Cycloid() = default;
     Cycloid(const Cycloid&) = delete;
     Cycloid& operator=(const Cycloid&) = delete;
 
@@ -46,7 +46,8 @@ public:
     double AB1 = 0.0;  // rolling angle of the current curve point, radians
 
     // One whole figure on top of what the surface shows: copies the parameters, computes the
-    // coefficients, sets the scale and the centre, draws the axis and runs CALCOLA. Returns
+    // coefficients, sets the scale and the centre, draws the axis, runs CALCOLA and gives the
+    // surface the figure's caption. Returns
     // false, and draws and advances nothing, when the parameters are not four numbers with r
     // not 0 (the parameter screen may hold no value, or a refused r, when the drawing screen is
     // reached by a switch of windows instead of AVANTI).

@@ -1,29 +1,39 @@
 #include "form4.h"
 
-#include "forms_runtime/numbers.h"
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
 
 namespace {
 
-// The Italian names of the palette's colours.
-QString colourName(int index) {
-    static const char* const names[] = {
-        "nero",         "blu",          "verde",         "ciano",          "rosso",
-        "magenta",      "marrone",      "grigio chiaro", "grigio scuro",   "blu chiaro",
-        "verde chiaro", "ciano chiaro", "rosso chiaro",  "magenta chiaro", "giallo",
-        "bianco"};
-    return QString::fromLatin1(names[((index % 16) + 16) % 16]);
-}
+struct FileType {
+    const char* filter;
+    const char* suffix;
+    picture::Format format;
+};
+const FileType kFileTypes[] = {
+    {"Immagine PNG (*.png)", "png", picture::Format::Png},
+    {"Disegno vettoriale SVG (*.svg)", "svg", picture::Format::Svg},
+    {"Documento PDF (*.pdf)", "pdf", picture::Format::Pdf},
+};
 
 }  // namespace
 
-Form4::Form4(forms::Runtime& runtime, Form2& form2, Form3& form3, forms::ScreenHandle showForm3)
+Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHandle showForm3)
     : forms::Screen(runtime, QStringLiteral("Form4"), 10605, 6780, State::Maximised,
                     Drawing::Surface),
-      // The screen, and so its surface, is built before the figure that draws on it.
-      Cycloid(DrawingSurface(),
-              Sources{form2.Incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor}),
-      colour_(form3.Miocolor),
+      Curve(DrawingSurface(), sources),
       showForm3_(std::move(showForm3)) {
+    // The drawing stays when another screen covers this one.
+    SetCoveredDrawing(CoveredDrawing::Kept);
     Command1 =
         Place(new forms::CommandButton(QStringLiteral("RIPRENDI"), this), 960, 720, 1695, 615);
     Command1->setObjectName(QStringLiteral("Command1"));
@@ -37,31 +47,120 @@ Form4::Form4(forms::Runtime& runtime, Form2& form2, Form3& form3, forms::ScreenH
     connect(Command2, &QPushButton::clicked, this, &Form4::Command2_Click);
     connect(Command3, &QPushButton::clicked, this, &Form4::Command3_Click);
     SetTabOrder({Command3, Command2, Command1});
+
+    // The picture's actions: in the drawing's context menu, and their keys whenever the screen
+    // is the active window.
+    const auto action = [this](const QString& text, QKeySequence::StandardKey key,
+                               void (Form4::*slot)()) {
+        auto* a = new QAction(text, this);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WindowShortcut);
+        connect(a, &QAction::triggered, this, slot);
+        addAction(a);
+        return a;
+    };
+    CopyAction = action(QStringLiteral("Copia l'immagine"), QKeySequence::Copy, &Form4::CopyImage);
+    SaveAction =
+        action(QStringLiteral("Salva l'immagine..."), QKeySequence::Save, &Form4::SaveImage);
+    PrintAction = action(QStringLiteral("Stampa..."), QKeySequence::Print, &Form4::PrintImage);
 }
 
 void Form4::Form_Activate() {
-    if (DrawFigure()) {
-        figures_ << QStringLiteral("Curva %1, %2: R %3, r %4, alfa %5, beta %6")
-                        .arg(figures_.size() + 1)
-                        .arg(colourName(colour_), forms::NumberToText(R1), forms::NumberToText(R2),
-                             forms::NumberToText(AA), forms::NumberToText(AB));
-    }
+    Curve.DrawFigure();
     describeDrawing();
 }
 
 void Form4::describeDrawing() {
-    DescribeDrawing(figures_.isEmpty() ? QStringLiteral("Nessuna curva disegnata")
-                                       : QStringLiteral("Circonferenze base in nero. ") +
-                                             figures_.join(QStringLiteral(". ")));
+    const QStringList figures = FigureCaptions();
+    DescribeDrawing(figures.isEmpty() ? QStringLiteral("Nessuna curva disegnata")
+                                      : QStringLiteral("Circonferenze base in nero. ") +
+                                            figures.join(QStringLiteral(". ")));
 }
 
 void Form4::Command1_Click() { ShowScreen(showForm3_); }
 
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
-    figures_.clear();
     describeDrawing();
     ShowScreen(showForm3_);
 }
 
 void Form4::Command3_Click() { EndProgram(); }
+
+QStringList Form4::FigureCaptions() const { return ::FigureCaptions(DrawingSurface().Captions()); }
+
+void Form4::contextMenuEvent(QContextMenuEvent* event) {
+    // On the drawing, not on a button.
+    if (childAt(event->pos()) != nullptr) return;
+    QMenu menu(this);
+    menu.addAction(CopyAction);
+    menu.addAction(SaveAction);
+    menu.addAction(PrintAction);
+    menu.exec(event->globalPos());
+}
+
+void Form4::CopyImage() {
+    auto* data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), picture::Png(DrawingSurface()));
+    data->setData(QStringLiteral("image/svg+xml"), picture::Svg(DrawingSurface()));
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void Form4::SaveImage() {
+    QFileDialog dialog(this, QStringLiteral("Salva l'immagine"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    QStringList filters;
+    for (const FileType& type : kFileTypes) filters << QString::fromUtf8(type.filter);
+    dialog.setNameFilters(filters);
+    dialog.setDefaultSuffix(QString::fromLatin1(kFileTypes[0].suffix));
+    dialog.setDirectory(QDir::home());
+    dialog.selectFile(QStringLiteral("cicloide.png"));
+    // A name typed without an extension takes the one of the type chosen.
+    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
+        for (const FileType& type : kFileTypes) {
+            if (filter == QString::fromUtf8(type.filter)) {
+                dialog.setDefaultSuffix(QString::fromLatin1(type.suffix));
+            }
+        }
+    });
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    const QString fileName = dialog.selectedFiles().constFirst();
+    picture::Format format = picture::Format::Png;
+    for (const FileType& type : kFileTypes) {
+        if (dialog.selectedNameFilter() == QString::fromUtf8(type.filter)) format = type.format;
+    }
+    // The extension typed wins over the type in the list.
+    if (const auto typed = picture::FormatOfFileName(fileName)) format = *typed;
+    SaveImageTo(fileName, format);
+}
+
+bool Form4::SaveImageTo(const QString& fileName, picture::Format format) {
+    const picture::SaveResult result = picture::Save(DrawingSurface(), fileName, format);
+    if (!result.saved) ShowMessage(result.error);
+    return result.saved;
+}
+
+void Form4::PrintImage() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageOrientation(QPageLayout::Landscape);
+    printer.setDocName(QStringLiteral("Cicloide"));
+    QPrintDialog dialog(&printer, this);
+    dialog.setWindowTitle(QStringLiteral("Stampa"));
+    if (dialog.exec() != QDialog::Accepted) return;
+    PrintTo(printer);
+}
+
+void Form4::PrintTo(QPrinter& printer) const {
+    QPainter painter(&printer);
+    if (!painter.isActive()) return;
+    // The whole client area on the page, as large as it fits, its proportions kept.
+    const QSizeF area = DrawingSurface().LogicalSize().boundedTo(DrawingSurface().MaximumSize());
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const double scale = std::min(page.width() / area.width(), page.height() / area.height());
+    painter.translate((page.width() - area.width() * scale) / 2.0,
+                      (page.height() - area.height() * scale) / 2.0);
+    painter.scale(scale, scale);
+    picture::PaintVector(painter, DrawingSurface());
+}

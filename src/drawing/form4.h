@@ -2,33 +2,60 @@
 
 #include <QStringList>
 
-#include "calibration/form2.h"
 #include "drawing/cycloid.h"
+#include "drawing/legend.h"
+#include "drawing/picture.h"
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
-#include "parameters/form3.h"
+
+class QAction;
+class QPrinter;
 
 // The drawing screen: every time it becomes active it draws the whole figure, with the current
-// parameters and ratio, over what it already shows.
-class Form4 : public forms::Screen, public Cycloid {
+// parameters and ratio, over what it already shows. A right click on the drawing, or the keys
+// Ctrl+C, Ctrl+S and Ctrl+P, copy, save or print the drawing with a legend of its figures.
+class Form4 : public forms::Screen {
     Q_OBJECT
 public:
-    Form4(forms::Runtime& runtime, Form2& form2, Form3& form3, forms::ScreenHandle showForm3);
+    // The values the figure is drawn from belong to the other screens; the shell hands them.
+    Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHandle showForm3);
 
     forms::CommandButton* Command1;  // RIPRENDI
     forms::CommandButton* Command2;  // Cancella e riprendi
     forms::CommandButton* Command3;  // ESCI
+
+    // The figure, drawn on this screen's surface.
+    Cycloid Curve;
 
     void Form_Activate() override;
     void Command1_Click();
     void Command2_Click();
     void Command3_Click();
 
+    // The captions of the figures drawn since the last "Cancella e riprendi", oldest first:
+    // "Curva 1, blu: R 30, r 2, alfa 45, beta 45".
+    QStringList FigureCaptions() const;
+
+    // "Copia l'immagine": the picture as image/png and image/svg+xml on the clipboard.
+    void CopyImage();
+    // "Salva l'immagine...": asks for a file and writes PNG, SVG or PDF by the type chosen.
+    void SaveImage();
+    // Writes the picture to the file; a failure is told in a message box. True when written.
+    bool SaveImageTo(const QString& fileName, picture::Format format);
+    // "Stampa...": Qt's print dialog, then the drawing fitted on the page.
+    void PrintImage();
+    void PrintTo(QPrinter& printer) const;
+
+    QAction* CopyAction;
+    QAction* SaveAction;
+    QAction* PrintAction;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
 private:
     // What the drawing shows since it was last erased, for the screen reader.
     void describeDrawing();
-    QStringList figures_;
-    const std::int16_t& colour_;
     forms::ScreenHandle showForm3_;
 };

@@ -33,7 +33,15 @@ public:
         locale_.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     }
 
-    QString Write(double value) const { return locale_.toString(value, 'g', 15); }
+    QString Write(double value) const {
+        // At 15 digits the largest doubles round past the largest double, to a text that reads
+        // as out of range: they are written as the largest 15-digit number below it.
+        constexpr double kLargestWritten = 1.79769313486231e308;
+        if (std::isfinite(value) && std::fabs(value) > kLargestWritten) {
+            value = std::copysign(kLargestWritten, value);
+        }
+        return locale_.toString(value, 'g', 15);
+    }
     std::optional<double> Read(QStringView text) const;
 
 private:

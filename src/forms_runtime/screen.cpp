@@ -1,6 +1,8 @@
 #include "screen.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QFontMetricsF>
 #include <QGroupBox>
@@ -139,6 +141,11 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
     setAttribute(Qt::WA_KeyboardFocusChange);
     designed_ = QSize(Twips(designedWidthTwips), Twips(designedHeightTwips));
     resize(designed_);
+    boundToDisplays();
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        connect(app, &QGuiApplication::screenAdded, this, &Screen::boundToDisplays);
+        connect(app, &QGuiApplication::screenRemoved, this, &Screen::boundToDisplays);
+    }
     new DisplayFitWatcher(*this);
     if (drawing == Drawing::Surface) {
         drawing_ = new DrawingPicture(this);
@@ -146,6 +153,7 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
         drawing_->setGeometry(rect());
         surface_ = std::make_unique<WindowSurface>(*this);
         surface_->SetBackground(palette().color(QPalette::Window));
+        surface_->SetMaximumSize(maximumSize());
         surface_->Resize(designed_, devicePixelRatioF());
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
@@ -153,6 +161,21 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
 }
 
 Screen::~Screen() { runtime_.Unregister(*this); }
+
+QSize Screen::LargestDisplaySize() {
+    QSize largest;
+    for (const QScreen* display : QGuiApplication::screens()) {
+        largest = largest.expandedTo(display->geometry().size());
+    }
+    return largest.isEmpty() ? QSize(3840, 2160) : largest;
+}
+
+void Screen::boundToDisplays() {
+    // A window manager keeps the window within this size, and the retained picture never grows
+    // past it, however large a size is asked of the window.
+    setMaximumSize(LargestDisplaySize());
+    if (surface_) surface_->SetMaximumSize(maximumSize());
+}
 
 int Screen::Twips(int twips) const { return static_cast<int>(std::lround(twips * dpi_ / 1440.0)); }
 
@@ -183,15 +206,44 @@ void Screen::PaintSurface(const QRegion& region) {
     p.setCompositionMode(QPainter::CompositionMode_Source);
     const QImage& picture = surface_->Picture();
     const qreal dpr = picture.devicePixelRatio();
+    // The picture covers the client area up to the largest display; beyond that, background.
+    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
     for (const QRect& area : region) {
-        const QRectF source(area.x() * dpr, area.y() * dpr, area.width() * dpr,
-                            area.height() * dpr);
-        p.drawImage(QRectF(area), picture, source);
+        const QRect kept = area & pictureArea;
+        if (!kept.isEmpty()) {
+            const QRectF source(kept.x() * dpr, kept.y() * dpr, kept.width() * dpr,
+                                kept.height() * dpr);
+            p.drawImage(QRectF(kept), picture, source);
+        }
+        for (const QRect& rest : QRegion(area).subtracted(kept)) {
+            p.fillRect(rest, surface_->Background());
+        }
     }
 }
 
+void Screen::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (surface_) surface_->Resize(size(), devicePixelRatioF());
+    if (drawing_ != nullptr) drawing_->setGeometry(rect());
+    // Grown over the whole display again (restored, then resized by the user): the screens
+    // behind are covered once more.
+    if (isActiveWindow() && screen() != nullptr &&
+        frameGeometry().contains(screen()->availableGeometry())) {
+        coverOthers();
+    }
+}
+
+// Memory bounded by the display: a maximised screen covers the program's other screens, which
+// then hold no window buffer (Qt keeps one as large as the window for each) and, unless their
+// drawing is retained, no picture. Uncovering a screen paints it anew.
+
 void Screen::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!watchingWindow_ && windowHandle() != nullptr) {
+        windowHandle()->installEventFilter(this);
+        watchingWindow_ = true;
+    }
+    coverOthers();
     if (captionFontsPrepared_) return;
     captionFontsPrepared_ = true;
     // Shown, not yet mapped: by the next turn of the event loop the request to map the window
@@ -215,10 +267,61 @@ void Screen::PrepareCaptionFonts() {
     }
 }
 
-void Screen::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    if (surface_) surface_->Resize(size(), devicePixelRatioF());
-    if (drawing_ != nullptr) drawing_->setGeometry(rect());
+void Screen::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+        uncover();
+        coverOthers();
+    }
+}
+
+bool Screen::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == windowHandle() && bufferReleased_) {
+        // Covered, the window paints nothing (a paint would take the whole buffer again) and
+        // keeps what is to be painted; shown again, it paints the whole window first.
+        if (event->type() == QEvent::UpdateRequest) return true;
+        if (event->type() == QEvent::Expose) uncover();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool Screen::event(QEvent* event) {
+    if (event->type() == QEvent::UpdateRequest && bufferReleased_) return true;
+    // Raised by the program: under a compositing window manager a window brought to the front
+    // gets no expose event.
+    if (event->type() == QEvent::ZOrderChange) uncover();
+    return QWidget::event(event);
+}
+
+void Screen::uncover() {
+    if (!bufferReleased_) return;
+    bufferReleased_ = false;
+    update();
+}
+
+void Screen::coverOthers() {
+    if (!isVisible()) return;
+    const bool coversDisplay =
+        screen() != nullptr && frameGeometry().contains(screen()->availableGeometry());
+    if (state_ != State::Maximised && !coversDisplay) return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<Screen*>(window);
+        if (other == nullptr || other == this || !other->isVisible()) continue;
+        if (other->screen() != screen()) continue;
+        other->releaseWindowBuffer();
+    }
+}
+
+void Screen::releaseWindowBuffer() {
+    if (surface_ && coveredDrawing_ == CoveredDrawing::Lost) surface_->Release();
+    QBackingStore* store = backingStore();
+    if (store == nullptr || bufferReleased_) return;
+    // The platform's buffer takes a new size when painting begins: an empty paint, never
+    // flushed, lets go of the large one.
+    store->resize(QSize(1, 1));
+    store->beginPaint(QRegion(0, 0, 1, 1));
+    store->endPaint();
+    bufferReleased_ = true;
 }
 
 void Screen::DescribeDrawing(const QString& description) {
@@ -254,7 +357,8 @@ void Screen::FitToDisplay() {
     if (state_ != State::Normal) return;
     // A normal window takes its fitted size when the zoom changes, and when it is found at its
     // designed size on a display it does not fit (as when it comes back after being closed).
-    if (changed || (zoom < 1.0 && size() == designed_)) {
+    // (The designed size as far as the largest display lets a window grow.)
+    if (changed || (zoom < 1.0 && size() == designed_.boundedTo(maximumSize()))) {
         const QSize client = zoom == 1.0
                                  ? designed_
                                  : QSize(static_cast<int>(std::floor(designed_.width() * zoom)),

@@ -47,6 +47,14 @@ public:
     State WindowState() const { return state_; }
     QSize DesignedClientSize() const { return designed_; }
 
+    // The size of the largest display: no screen grows larger.
+    static QSize LargestDisplaySize();
+
+    // Whether the drawing stays when another screen covers this one. When it does not, covering
+    // lets go of it; it is drawn again at the next activation.
+    enum class CoveredDrawing { Kept, Lost };
+    void SetCoveredDrawing(CoveredDrawing kept) { coveredDrawing_ = kept; }
+
     bool HasSurface() const { return surface_ != nullptr; }
     RasterSurface& DrawingSurface() { return *surface_; }
     const RasterSurface& DrawingSurface() const { return *surface_; }
@@ -93,12 +101,19 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     // Paints the drawing surface's picture over the region of the client area.
     void PaintSurface(const QRegion& region);
     // Loads the fonts of the controls' captions, and sets the captions, ahead of the first paint.
     void PrepareCaptionFonts();
+    void boundToDisplays();
+    void coverOthers();
+    void releaseWindowBuffer();
+    void uncover();
     void rememberPlace(QWidget* control, QRect twips);
     void applyZoom(double zoom);
     // The window manager's frame around the client area: the real one once the window is
@@ -112,6 +127,9 @@ private:
     double dpi_;
     std::unique_ptr<RasterSurface> surface_;
     QWidget* first_ = nullptr;
+    CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
+    bool bufferReleased_ = false;
+    bool watchingWindow_ = false;
     bool captionFontsPrepared_ = false;
     DrawingPicture* drawing_ = nullptr;
 

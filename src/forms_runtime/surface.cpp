@@ -1,9 +1,7 @@
 #include "surface.h"
 
-#include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 
 namespace forms {
@@ -11,6 +9,20 @@ namespace forms {
 namespace {
 // A row not drawn on: any span merged into it replaces it.
 constexpr std::pair<int, int> kNoInk{std::numeric_limits<int>::max(), 0};
+// Device pixel ratios a surface accepts; others are taken as 1.
+constexpr qreal kMinRatio = 1.0 / 8.0;
+constexpr qreal kMaxRatio = 8.0;
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, &value, sizeof w);
+    return w;
+}
+
+// The half-open range of pixel indices whose centres lie in [from, to).
+std::pair<double, double> centresWithin(double from, double to) {
+    return {std::floor(from + 0.5), std::floor(to + 0.5)};
+}
 }  // namespace
 
 bool NarrowToSingle(double value, float& out) {
@@ -21,31 +33,142 @@ bool NarrowToSingle(double value, float& out) {
     return std::isfinite(out);
 }
 
+// The record.
+
+void DrawingRecord::push(float value) { words_.push_back(bitsOf(value)); }
+
+void DrawingRecord::style(const DrawingFrame& frame, Op kind, QRgb colour, int penWidth) {
+    if (!framed_ || !(frame == frame_)) {
+        words_.push_back(tag(kFrame, 0));
+        push(frame.scaleWidth);
+        push(frame.scaleHeight);
+        words_.push_back(static_cast<std::uint32_t>(frame.logicalSize.width()));
+        words_.push_back(static_cast<std::uint32_t>(frame.logicalSize.height()));
+        frame_ = frame;
+        framed_ = true;
+    }
+    const int pen = std::clamp(penWidth, 1, kMaxPenWidth);
+    if (!styled_ || kind != kind_ || colour != colour_ || pen != pen_) {
+        words_.push_back(tag(kind, static_cast<std::uint32_t>(pen)));
+        words_.push_back(colour);
+        kind_ = kind;
+        colour_ = colour;
+        pen_ = pen;
+        styled_ = true;
+    }
+}
+
+void DrawingRecord::AddPoint(const DrawingFrame& frame, float x, float y, QRgb colour,
+                             int penWidth) {
+    style(frame, kPoints, colour, penWidth);
+    push(x);
+    push(y);
+    ++count_;
+}
+
+void DrawingRecord::AddLine(const DrawingFrame& frame, float x1, float y1, float x2, float y2,
+                            QRgb colour, int penWidth) {
+    style(frame, kLines, colour, penWidth);
+    push(x1);
+    push(y1);
+    push(x2);
+    push(y2);
+    ++count_;
+}
+
+void DrawingRecord::AddCaption(const QString& text, const QColor& colour) {
+    captions_.push_back({text, colour});
+}
+
+void DrawingRecord::Clear() {
+    // The memory goes too: after an erase the record is as small as a new one.
+    std::vector<std::uint32_t>().swap(words_);
+    captions_.clear();
+    count_ = 0;
+    styled_ = false;
+    framed_ = false;
+}
+
+std::vector<Primitive> DrawingRecord::Primitives() const {
+    std::vector<Primitive> all;
+    all.reserve(count_);
+    ForEach([&](const Primitive& p, const DrawingFrame&) { all.push_back(p); });
+    return all;
+}
+
+// The surface.
+
 RasterSurface::RasterSurface() = default;
 
+void RasterSurface::SetMaximumSize(QSize logicalSize) {
+    maximum_ = logicalSize.expandedTo(QSize(1, 1));
+    if (!image_.isNull()) Resize(logical_, dpr_);
+}
+
+QSize RasterSurface::deviceSizeOf(QSize logical) const {
+    const QSize kept = logical.boundedTo(maximum_);
+    return QSize(std::max(1, static_cast<int>(std::ceil(kept.width() * dpr_))),
+                 std::max(1, static_cast<int>(std::ceil(kept.height() * dpr_))));
+}
+
 void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
+    if (!std::isfinite(devicePixelRatio) || devicePixelRatio < kMinRatio ||
+        devicePixelRatio > kMaxRatio) {
+        devicePixelRatio = 1.0;
+    }
     logical_ = logicalSize.expandedTo(QSize(1, 1));
-    const QSize device = (QSizeF(logical_) * devicePixelRatio).toSize();
-    if (!image_.isNull() && devicePixelRatio == dpr_ && image_.width() >= device.width() &&
-        image_.height() >= device.height()) {
-        return;
-    }
-    QImage grown(
-        image_.isNull() || devicePixelRatio != dpr_ ? device : device.expandedTo(image_.size()),
-        QImage::Format_RGB32);
-    grown.fill(background_);
-    if (!image_.isNull() && devicePixelRatio == dpr_) {
-        QPainter p(&grown);
-        p.setCompositionMode(QPainter::CompositionMode_Source);
-        image_.setDevicePixelRatio(1.0);
-        p.drawImage(0, 0, image_);
-    }
-    if (image_.isNull() || devicePixelRatio != dpr_) inked_.clear();
-    inked_.resize(static_cast<std::size_t>(grown.height()), kNoInk);
+    frame_.logicalSize = logical_;
+    const bool newRatio = image_.isNull() || devicePixelRatio != dpr_;
     dpr_ = devicePixelRatio;
+    const QSize limit = deviceSizeOf(maximum_);
+    const QSize wanted =
+        newRatio ? deviceSizeOf(logical_) : deviceSizeOf(logical_).expandedTo(image_.size());
+    const QSize size = wanted.boundedTo(limit);
+    if (!newRatio && size == image_.size()) return;
+
+    QImage grown(size, QImage::Format_RGB32);
+    if (grown.isNull()) return;  // no memory for it: the old picture stays
+    grown.fill(background_);
+    std::vector<std::pair<int, int>> inked(static_cast<std::size_t>(size.height()), kNoInk);
+    if (!newRatio) {
+        // The same pixels at the same places, as far as both pictures reach.
+        const int rows = std::min(size.height(), image_.height());
+        const auto bytes = static_cast<std::size_t>(std::min(size.width(), image_.width())) * 4;
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(grown.scanLine(row), image_.constScanLine(row), bytes);
+            auto [first, last] = inked_[static_cast<std::size_t>(row)];
+            last = std::min(last, size.width());
+            if (first < last) inked[static_cast<std::size_t>(row)] = {first, last};
+        }
+    }
     image_ = std::move(grown);
-    resetChanges();
     image_.setDevicePixelRatio(dpr_);
+    inked_ = std::move(inked);
+    resetChanges();
+    if (newRatio) {
+        // Every primitive again, at its place under the scale and client area it was drawn in.
+        record_.ForEach([this](const Primitive& p, const DrawingFrame& f) { render(p, f); });
+    }
+}
+
+void RasterSurface::Release() {
+    record_.Clear();
+    image_ = QImage();
+    std::vector<std::pair<int, int>>().swap(inked_);
+    changed_.Reset(QSize());
+    inkedTiles_.Reset(QSize());
+}
+
+bool RasterSurface::ensurePicture() {
+    if (!image_.isNull()) return true;
+    QImage picture(deviceSizeOf(logical_), QImage::Format_RGB32);
+    if (picture.isNull()) return false;
+    picture.fill(background_);
+    picture.setDevicePixelRatio(dpr_);
+    image_ = std::move(picture);
+    inked_.assign(static_cast<std::size_t>(image_.height()), kNoInk);
+    resetChanges();
+    return true;
 }
 
 void RasterSurface::SetBackground(const QColor& colour) {
@@ -54,47 +177,92 @@ void RasterSurface::SetBackground(const QColor& colour) {
     std::fill(inked_.begin(), inked_.end(), kNoInk);
     inkedTiles_.Clear();
     changed_.AddAll();
+    record_.ForEach([this](const Primitive& p, const DrawingFrame& f) { render(p, f); });
 }
 
 void RasterSurface::SetScale(double width, double height) {
     float w = 0, h = 0;
     if (NarrowToSingle(width, w) && NarrowToSingle(height, h) && w != 0 && h != 0) {
-        scaleWidth_ = w;
-        scaleHeight_ = h;
+        frame_.scaleWidth = w;
+        frame_.scaleHeight = h;
     }
 }
 
-void RasterSurface::PenWidth(int pixels) { penWidth_ = pixels < 1 ? 1 : pixels; }
-
-bool RasterSurface::toDevice(float x, float y, double& dx, double& dy) const {
-    dx = static_cast<double>(x) * logical_.width() * dpr_ / scaleWidth_;
-    dy = static_cast<double>(y) * logical_.height() * dpr_ / scaleHeight_;
-    return std::isfinite(dx) && std::isfinite(dy);
+void RasterSurface::PenWidth(int pixels) {
+    penWidth_ = std::clamp(pixels, 1, DrawingRecord::kMaxPenWidth);
 }
 
-void RasterSurface::dot(double dx, double dy, QRgb rgb) {
-    const int size = std::max(1, static_cast<int>(std::lround(penWidth_ * dpr_)));
-    const double half = size / 2.0;
-    // Far outside the picture: nothing to draw, and no conversion to int that could overflow.
-    if (dx < -size || dy < -size || dx > image_.width() + size || dy > image_.height() + size) {
+int RasterSurface::deviceSize(int penWidth) const {
+    // No dot needs to be wider than the picture: a wider pen covers it all the same, and its
+    // size stays far inside the range of int.
+    const double limit = 2.0 * std::max(image_.width(), image_.height()) + 2.0;
+    return static_cast<int>(std::clamp(std::round(penWidth * dpr_), 1.0, limit));
+}
+
+void RasterSurface::span(int row, int x0, int x1, QRgb rgb) {
+    auto& [first, last] = inked_[static_cast<std::size_t>(row)];
+    first = std::min(first, x0);
+    last = std::max(last, x1);
+    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+    inkedTiles_.Add(x0, row, x1, row + 1);
+    // Drawn over itself (an axis drawn again, a dot of the same colour), nothing changes: tile
+    // by tile, only where a pixel takes another colour.
+    for (int from = x0; from < x1;) {
+        const int to =
+            std::min(x1, (from / ChangedTiles::kTileWidth + 1) * ChangedTiles::kTileWidth);
+        if (std::any_of(line + from, line + to, [rgb](QRgb pixel) { return pixel != rgb; })) {
+            changed_.Add(from, row, to, row + 1);
+        }
+        from = to;
+    }
+    std::fill(line + x0, line + x1, rgb);
+}
+
+// A square of the pen's size in device pixels, centred on the device position.
+void RasterSurface::dot(double dx, double dy, int penWidth, QRgb rgb) {
+    line(dx, dy, dx, dy, penWidth, rgb);
+}
+
+// The pen's square swept from one end to the other: a line with square caps, which for a line
+// of no length is a dot. Each row gets the pixels whose centres lie inside the swept shape.
+void RasterSurface::line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb) {
+    const double half = deviceSize(penWidth) / 2.0;
+    const double w = image_.width(), h = image_.height();
+    const auto [firstRow, endRow] = centresWithin(std::min(ay, by) - half, std::max(ay, by) + half);
+    const int top = static_cast<int>(std::clamp(firstRow, 0.0, h));
+    const int bottom = static_cast<int>(std::clamp(endRow, 0.0, h));
+    const double dx = bx - ax, dy = by - ay;
+    for (int row = top; row < bottom; ++row) {
+        const double yc = row + 0.5;
+        // The part of the segment whose square covers this row's centre.
+        double t0 = 0.0, t1 = 1.0;
+        if (dy != 0.0) {
+            const double u = (yc - half - ay) / dy, v = (yc + half - ay) / dy;
+            t0 = std::max(0.0, std::min(u, v));
+            t1 = std::min(1.0, std::max(u, v));
+            if (t0 > t1) continue;
+        }
+        const double xa = ax + t0 * dx, xb = ax + t1 * dx;
+        const auto [from, to] = centresWithin(std::min(xa, xb) - half, std::max(xa, xb) + half);
+        const int x0 = static_cast<int>(std::clamp(from, 0.0, w));
+        const int x1 = static_cast<int>(std::clamp(to, 0.0, w));
+        if (x0 < x1) span(row, x0, x1, rgb);
+    }
+}
+
+void RasterSurface::render(const Primitive& p, const DrawingFrame& f) {
+    if (!ensurePicture()) return;
+    const double sx = f.logicalSize.width() * dpr_ / f.scaleWidth;
+    const double sy = f.logicalSize.height() * dpr_ / f.scaleHeight;
+    const double ax = p.x1 * sx, ay = p.y1 * sy;
+    if (!std::isfinite(ax) || !std::isfinite(ay)) return;
+    if (p.kind == Primitive::Kind::Point) {
+        dot(ax, ay, p.penWidth, p.colour.rgb());
         return;
     }
-    const int left = static_cast<int>(std::floor(dx - half + 0.5));
-    const int top = static_cast<int>(std::floor(dy - half + 0.5));
-    const int x0 = std::max(left, 0);
-    const int x1 = std::min(left + size, image_.width());
-    const int y0 = std::max(top, 0);
-    const int y1 = std::min(top + size, image_.height());
-    markInked(x0, y0, x1, y1);
-    bool changed = false;
-    for (int row = y0; row < y1; ++row) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
-        for (int col = x0; col < x1; ++col) {
-            changed = changed || line[col] != rgb;
-            line[col] = rgb;
-        }
-    }
-    if (changed) changed_.Add(x0, y0, x1, y1);
+    const double bx = p.x2 * sx, by = p.y2 * sy;
+    if (!std::isfinite(bx) || !std::isfinite(by)) return;
+    line(ax, ay, bx, by, p.penWidth, p.colour.rgb());
 }
 
 void RasterSurface::PlotPoint(double x, double y) { PlotPoint(x, y, Qt::black); }
@@ -102,12 +270,15 @@ void RasterSurface::PlotPoint(double x, double y) { PlotPoint(x, y, Qt::black); 
 void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
     float fx = 0, fy = 0;
     if (!NarrowToSingle(x, fx) || !NarrowToSingle(y, fy)) return;
-    if (recording_) {
-        recorded_.push_back({Primitive::Kind::Point, fx, fy, 0, 0, colour, penWidth_});
-    }
-    double dx = 0, dy = 0;
-    if (image_.isNull() || !toDevice(fx, fy, dx, dy)) return;
-    dot(dx, dy, colour.rgb());
+    const QRgb rgb = colour.rgb();
+    record_.AddPoint(frame_, fx, fy, rgb, penWidth_);
+    ++drawn_;
+    Primitive p;
+    p.x1 = fx;
+    p.y1 = fy;
+    p.colour = QColor::fromRgb(rgb);
+    p.penWidth = penWidth_;
+    render(p, frame_);
 }
 
 void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
@@ -116,40 +287,23 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
         !NarrowToSingle(y2, d)) {
         return;
     }
-    if (recording_) recorded_.push_back({Primitive::Kind::Line, a, b, c, d, Qt::black, penWidth_});
-    double ax = 0, ay = 0, cx = 0, cy = 0;
-    if (image_.isNull() || !toDevice(a, b, ax, ay) || !toDevice(c, d, cx, cy)) return;
-    // The line, its pen and its caps lie within its end points' box grown by the pen's width.
-    const double margin = penWidth_ * dpr_ + 2.0;
-    const auto column = [this](double x) {
-        return static_cast<int>(std::clamp(x, 0.0, static_cast<double>(image_.width())));
-    };
-    const auto row = [this](double y) {
-        return static_cast<int>(std::clamp(y, 0.0, static_cast<double>(image_.height())));
-    };
-    const int left = column(std::min(ax, cx) - margin), top = row(std::min(ay, cy) - margin);
-    const int right = column(std::max(ax, cx) + margin), bottom = row(std::max(ay, cy) + margin);
-    markInked(left, top, right, bottom);
-    const QImage before = pictureBeforeLine(QRect(left, top, right - left, bottom - top));
-    QPainter p(&image_);
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(Qt::black, penWidth_, Qt::SolidLine, Qt::SquareCap));
-    p.drawLine(QPointF(ax / dpr_, ay / dpr_), QPointF(cx / dpr_, cy / dpr_));
-    p.end();
-    noteLineChanges(QRect(left, top, right - left, bottom - top), before);
-}
-
-void RasterSurface::markInked(int x0, int y0, int x1, int y1) {
-    inkedTiles_.Add(x0, y0, x1, y1);
-    for (int row = y0; row < y1; ++row) {
-        auto& [first, last] = inked_[static_cast<std::size_t>(row)];
-        first = std::min(first, x0);
-        last = std::max(last, x1);
-    }
+    const QRgb black = qRgb(0, 0, 0);
+    record_.AddLine(frame_, a, b, c, d, black, penWidth_);
+    ++drawn_;
+    ++linesDrawn_;
+    Primitive p;
+    p.kind = Primitive::Kind::Line;
+    p.x1 = a;
+    p.y1 = b;
+    p.x2 = c;
+    p.y2 = d;
+    p.colour = QColor::fromRgb(black);
+    p.penWidth = penWidth_;
+    render(p, frame_);
 }
 
 void RasterSurface::ClearSurface() {
-    if (recording_) recorded_.push_back({Primitive::Kind::Clear, 0, 0, 0, 0, background_, 0});
+    record_.Clear();
     if (image_.isNull()) return;
     // Each span is copied from a row of background, which the library copies at full speed.
     const QRgb rgb = background_.rgb();
@@ -178,15 +332,9 @@ void RasterSurface::ClearSurface() {
         first = kNoInk.first;
         last = kNoInk.second;
     }
-    noteClear();
-}
-
-QImage RasterSurface::Snapshot() const {
-    if (image_.isNull()) return {};
-    const QSize device = (QSizeF(logical_) * dpr_).toSize();
-    QImage cut = image_.copy(QRect(QPoint(0, 0), device));
-    cut.setDevicePixelRatio(dpr_);
-    return cut;
+    // Only what was drawn since the last clear can differ from the background.
+    changed_.Add(inkedTiles_);
+    inkedTiles_.Clear();
 }
 
 void RasterSurface::resetChanges() {
@@ -200,58 +348,30 @@ void RasterSurface::resetChanges() {
     }
 }
 
-QImage RasterSurface::pictureBeforeLine(const QRect& box) const {
-    // A line along an axis covers a thin box, cheap to compare; a long slanting one is taken as
-    // changing all of its box.
-    const qint64 area = static_cast<qint64>(box.width()) * box.height();
-    if (box.isEmpty() || area * 8 > static_cast<qint64>(image_.width()) * image_.height())
-        return {};
-    return image_.copy(box);
-}
-
-void RasterSurface::noteLineChanges(const QRect& box, const QImage& before) {
-    if (box.isEmpty()) return;
-    if (before.isNull()) {
-        changed_.Add(box.left(), box.top(), box.right() + 1, box.bottom() + 1);
-        return;
-    }
-    // Tile by tile: the tiles where the line only went over itself have not changed.
-    constexpr int tileWidth = ChangedTiles::kTileWidth, tileHeight = ChangedTiles::kTileHeight;
-    for (int y0 = box.top() - box.top() % tileHeight; y0 <= box.bottom(); y0 += tileHeight) {
-        const int top = std::max(y0, box.top());
-        const int bottom = std::min(y0 + tileHeight, box.bottom() + 1);
-        for (int x0 = box.left() - box.left() % tileWidth; x0 <= box.right(); x0 += tileWidth) {
-            const int left = std::max(x0, box.left());
-            const int right = std::min(x0 + tileWidth, box.right() + 1);
-            const auto bytes = static_cast<std::size_t>(right - left) * sizeof(QRgb);
-            for (int y = top; y < bottom; ++y) {
-                const uchar* now = image_.constScanLine(y) + left * sizeof(QRgb);
-                const uchar* was =
-                    before.constScanLine(y - box.top()) + (left - box.left()) * sizeof(QRgb);
-                if (std::memcmp(now, was, bytes) != 0) {
-                    changed_.Add(left, top, right, bottom);
-                    break;
-                }
-            }
-        }
-    }
-}
-
-void RasterSurface::noteClear() {
-    // Only what was drawn since the last clear can differ from the background.
-    changed_.Add(inkedTiles_);
-    inkedTiles_.Clear();
-}
-
 QRegion RasterSurface::TakeChangedRegion() {
     QRegion region = changed_.Region();
     changed_.Clear();
     return region;
 }
 
-void RasterSurface::SetRecording(bool on) {
-    recording_ = on;
-    if (!on) recorded_.clear();
+void RasterSurface::AddCaption(const QString& text, const QColor& colour) {
+    record_.AddCaption(text, colour);
+}
+
+QImage RasterSurface::Snapshot() const {
+    const QSize device = deviceSizeOf(logical_);
+    QImage cut(device, QImage::Format_RGB32);
+    if (cut.isNull()) return {};
+    cut.fill(background_);
+    if (!image_.isNull()) {
+        const int rows = std::min(device.height(), image_.height());
+        const auto bytes = static_cast<std::size_t>(std::min(device.width(), image_.width())) * 4;
+        for (int row = 0; row < rows; ++row) {
+            std::memcpy(cut.scanLine(row), image_.constScanLine(row), bytes);
+        }
+    }
+    cut.setDevicePixelRatio(dpr_);
+    return cut;
 }
 
 }  // namespace forms

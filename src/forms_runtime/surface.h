@@ -4,6 +4,9 @@
 #include <QImage>
 #include <QRegion>
 #include <QSize>
+#include <QString>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -11,13 +14,86 @@
 
 namespace forms {
 
-// What a drawing surface was given, in user coordinates as narrowed to single precision.
+// The user scale and the client area under which something was drawn: together they place a
+// user position on the client area's pixels.
+struct DrawingFrame {
+    float scaleWidth = 1.0F;
+    float scaleHeight = 1.0F;
+    QSize logicalSize;  // logical pixels
+
+    bool operator==(const DrawingFrame&) const = default;
+    // A user position in logical pixels of the client area.
+    double PixelX(float x) const {
+        return static_cast<double>(x) * logicalSize.width() / scaleWidth;
+    }
+    double PixelY(float y) const {
+        return static_cast<double>(y) * logicalSize.height() / scaleHeight;
+    }
+};
+
+// One thing drawn, as the record gives it back: user coordinates as narrowed to single precision.
 struct Primitive {
-    enum class Kind { Point, Line, Clear };
+    enum class Kind { Point, Line };
     Kind kind = Kind::Point;
     float x1 = 0, y1 = 0, x2 = 0, y2 = 0;  // a point uses x1, y1
     QColor colour;
     int penWidth = 1;
+};
+
+// A line telling what a run of drawing shows, kept with the drawing and never painted.
+struct Caption {
+    QString text;
+    QColor colour;
+};
+
+// What was drawn on a surface since it was last erased, in the order it was drawn, and the
+// captions given with it. It is compact: a dot takes 8 bytes and a line 16; a change of kind, pen
+// width or colour adds 8 bytes and a change of scale or client area 20, so a figure of dots in
+// one colour costs 8 bytes a dot.
+class DrawingRecord {
+public:
+    void AddPoint(const DrawingFrame& frame, float x, float y, QRgb colour, int penWidth);
+    void AddLine(const DrawingFrame& frame, float x1, float y1, float x2, float y2, QRgb colour,
+                 int penWidth);
+    void AddCaption(const QString& text, const QColor& colour);
+    void Clear();
+
+    bool Empty() const { return count_ == 0; }
+    std::size_t Count() const { return count_; }
+    // The bytes the primitives take.
+    std::size_t Bytes() const { return words_.size() * sizeof(std::uint32_t); }
+    const std::vector<Caption>& Captions() const { return captions_; }
+
+    // Calls visit(const Primitive&, const DrawingFrame&) for each primitive in drawing order.
+    template <class Visit>
+    void ForEach(Visit&& visit) const;
+    std::vector<Primitive> Primitives() const;
+
+    // The largest pen width a record holds; wider pens are recorded at this width.
+    static constexpr int kMaxPenWidth = (1 << 20) - 1;
+
+private:
+    enum Op : std::uint32_t { kPoints = 1, kLines = 2, kFrame = 3 };
+    // A tag is a word with the bit pattern of a single-precision infinity or NaN, which no
+    // recorded position has: the operation in bits 20 to 22, its operand below.
+    static constexpr std::uint32_t kTagBits = 0x7F800000U;
+    static bool isTag(std::uint32_t w) { return (w & kTagBits) == kTagBits; }
+    static std::uint32_t tag(Op op, std::uint32_t operand) {
+        return kTagBits | (static_cast<std::uint32_t>(op) << 20) | operand;
+    }
+    void style(const DrawingFrame& frame, Op kind, QRgb colour, int penWidth);
+    void push(float value);
+
+    std::vector<std::uint32_t> words_;
+    std::vector<Caption> captions_;
+    std::size_t count_ = 0;
+    // What the words recorded last stand under, so that a tag is written only on a change.
+    bool styled_ = false;
+    Op kind_ = kPoints;
+    QRgb colour_ = 0;
+    int pen_ = 0;
+    bool framed_ = false;
+    DrawingFrame frame_;
 };
 
 // The drawing operations a screen uses. User coordinates run from (0, 0) at the top-left corner
@@ -37,53 +113,80 @@ public:
     virtual void PlotPoint(double x, double y, const QColor& colour) = 0;
     virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
     virtual void ClearSurface() = 0;
+
+    // A line that tells what has just been drawn, in the colour it was drawn in. It is not
+    // painted; it stays with the drawing, for pictures made of it, until the next ClearSurface.
+    virtual void AddCaption(const QString& text, const QColor& colour) = 0;
+    virtual const std::vector<Caption>& Captions() const = 0;
 };
 
 // A surface that renders every primitive at once into a retained picture of the client area, at
-// the device pixel ratio of the window: repainting it, and the memory it holds, do not depend on
-// how much has been drawn. Tests can also ask it to record what it was given.
+// the device pixel ratio of the window, and keeps the record of what it was given since it was
+// last erased. Repainting it does not depend on how much has been drawn, and the picture never
+// grows past the maximum size at its device pixel ratio, however large the client area.
 class RasterSurface : public Surface {
 public:
     RasterSurface();
 
+    // The largest client area the picture keeps, in logical pixels: drawing beyond it is not
+    // kept. A surface of a window takes the size of the largest display.
+    void SetMaximumSize(QSize logicalSize);
+    QSize MaximumSize() const { return maximum_; }
     // The client area the user scale maps to, in logical pixels, and its device pixel ratio.
-    // What is drawn is kept: the picture grows to the largest size seen and never shrinks.
+    // What is drawn is kept: the picture grows to the largest size seen and never shrinks. At a
+    // new device pixel ratio the drawing is rendered anew from the record.
     void Resize(QSize logicalSize, qreal devicePixelRatio);
     QSize LogicalSize() const { return logical_; }
+    qreal DevicePixelRatio() const { return dpr_; }
     void SetBackground(const QColor& colour);
+    QColor Background() const { return background_; }
+    // Lets go of the drawing and of the picture's memory, as an erase does; the picture comes
+    // back, blank, with the next drawing.
+    void Release();
 
     void SetScale(double width, double height) override;
-    float ScaleWidth() const override { return scaleWidth_; }
-    float ScaleHeight() const override { return scaleHeight_; }
+    float ScaleWidth() const override { return frame_.scaleWidth; }
+    float ScaleHeight() const override { return frame_.scaleHeight; }
     void PenWidth(int pixels) override;
     int PenWidth() const override { return penWidth_; }
     void PlotPoint(double x, double y) override;
     void PlotPoint(double x, double y, const QColor& colour) override;
     void DrawLine(double x1, double y1, double x2, double y2) override;
     void ClearSurface() override;
+    void AddCaption(const QString& text, const QColor& colour) override;
+    const std::vector<Caption>& Captions() const override { return record_.Captions(); }
 
-    // The picture, at the device pixel ratio (its devicePixelRatio() is set).
+    // The picture, at the device pixel ratio (its devicePixelRatio() is set). It may be smaller
+    // than the client area, never larger than the maximum size.
     const QImage& Picture() const { return image_; }
-    // The picture cut to the current client area.
+    // The picture cut to the client area (as far as the maximum size), at the device pixel
+    // ratio.
     QImage Snapshot() const;
 
     // The part of the picture, in its pixels, that changed since the last call: what a window
     // showing the surface has to repaint.
     QRegion TakeChangedRegion();
 
-    // Recording is off unless a test turns it on; it is the only thing that grows with drawing.
-    void SetRecording(bool on);
-    const std::vector<Primitive>& Recorded() const { return recorded_; }
-    void ClearRecorded() { recorded_.clear(); }
+    // What was drawn since the last ClearSurface.
+    const DrawingRecord& Record() const { return record_; }
+    std::vector<Primitive> Recorded() const { return record_.Primitives(); }
+    std::size_t RecordedCount() const { return record_.Count(); }
+    // How many primitives, and how many of them lines, were drawn since the surface was made,
+    // erased ones included.
+    std::uint64_t DrawnCount() const { return drawn_; }
+    std::uint64_t LinesDrawn() const { return linesDrawn_; }
 
 private:
-    bool toDevice(float x, float y, double& dx, double& dy) const;
-    void dot(double dx, double dy, QRgb rgb);
-    void markInked(int x0, int y0, int x1, int y1);
+    void render(const Primitive& p, const DrawingFrame& frame);
+    void dot(double dx, double dy, int penWidth, QRgb rgb);
+    void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
+    int deviceSize(int penWidth) const;
+    bool ensurePicture();
+    void span(int row, int x0, int x1, QRgb rgb);
+    // The change tiles for a new picture: none drawn on, all to be repainted.
     void resetChanges();
-    QImage pictureBeforeLine(const QRect& box) const;
-    void noteLineChanges(const QRect& box, const QImage& before);
-    void noteClear();
+    // A client area's size in device pixels, as far as the picture keeps it.
+    QSize deviceSizeOf(QSize logical) const;
 
     // For each row of the picture, the columns [first, last) drawn on since it was last filled
     // with the background: a clear repaints only those, not the whole picture.
@@ -96,17 +199,67 @@ private:
 
     QImage image_;
     QSize logical_;
+    QSize maximum_{4096, 4096};
     qreal dpr_ = 1.0;
     QColor background_ = Qt::white;
-    float scaleWidth_ = 1.0F;
-    float scaleHeight_ = 1.0F;
+    DrawingFrame frame_;
     int penWidth_ = 1;
-    bool recording_ = false;
-    std::vector<Primitive> recorded_;
+    DrawingRecord record_;
+    std::uint64_t drawn_ = 0;
+    std::uint64_t linesDrawn_ = 0;
 };
 
 // The value of a double as the single-precision number a surface works with, or false when it
 // is not finite in single precision.
 bool NarrowToSingle(double value, float& out);
+
+template <class Visit>
+void DrawingRecord::ForEach(Visit&& visit) const {
+    auto asFloat = [](std::uint32_t w) {
+        float f = 0;
+        static_assert(sizeof f == sizeof w);
+        std::memcpy(&f, &w, sizeof f);
+        return f;
+    };
+    DrawingFrame frame;
+    Primitive p;
+    std::size_t i = 0;
+    const std::size_t n = words_.size();
+    while (i < n) {
+        const std::uint32_t w = words_[i];
+        if (isTag(w)) {
+            const auto op = static_cast<Op>((w >> 20) & 7U);
+            if (op == kFrame && i + 4 < n) {
+                frame.scaleWidth = asFloat(words_[i + 1]);
+                frame.scaleHeight = asFloat(words_[i + 2]);
+                frame.logicalSize =
+                    QSize(static_cast<int>(words_[i + 3]), static_cast<int>(words_[i + 4]));
+                i += 5;
+            } else if (i + 1 < n) {
+                p.kind = op == kLines ? Primitive::Kind::Line : Primitive::Kind::Point;
+                p.penWidth = static_cast<int>(w & 0xFFFFFU);
+                p.colour = QColor::fromRgb(words_[i + 1]);
+                i += 2;
+            } else {
+                break;
+            }
+            continue;
+        }
+        if (p.kind == Primitive::Kind::Point) {
+            if (i + 1 >= n) break;
+            p.x1 = asFloat(words_[i]);
+            p.y1 = asFloat(words_[i + 1]);
+            i += 2;
+        } else {
+            if (i + 3 >= n) break;
+            p.x1 = asFloat(words_[i]);
+            p.y1 = asFloat(words_[i + 1]);
+            p.x2 = asFloat(words_[i + 2]);
+            p.y2 = asFloat(words_[i + 3]);
+            i += 4;
+        }
+        visit(static_cast<const Primitive&>(p), static_cast<const DrawingFrame&>(frame));
+    }
+}
 
 }  // namespace forms

@@ -43,11 +43,12 @@ struct Fixture {
     }
 
     forms::RasterSurface& surface() { return form.DrawingSurface(); }
+    // Counts the traces from here on: each draws two axes.
+    void markTraces() { markedLines = form.DrawingSurface().LinesDrawn(); }
     int traces() const {
-        int lines = 0;
-        for (const auto& p : form.DrawingSurface().Recorded()) lines += p.kind == Kind::Line;
-        return lines / 2;
+        return static_cast<int>(form.DrawingSurface().LinesDrawn() - markedLines) / 2;
     }
+    std::uint64_t markedLines = 0;
 
     QStringList messages;
     std::function<void()> duringMessage;
@@ -164,10 +165,13 @@ void TestForm2::traceGeometry() {
     QFETCH(QList<int>, steps);
     QFETCH(double, ratio);
     Fixture f;
-    f.surface().SetRecording(true);
+    f.markTraces();
     f.run(steps.mid(0, steps.size() - 1));
-    f.surface().ClearRecorded();
+    const std::size_t before = f.surface().RecordedCount();
     f.run({steps.last()});
+    const auto all = f.surface().Recorded();
+    QCOMPARE(all.size(), before + 2 + kPointsPerTrace);
+    const std::vector<forms::Primitive> rec(all.begin() + long(before), all.end());
 
     const auto height = static_cast<float>(ratio * kWidth);
     QCOMPARE(f.form.P1, 0.0174532924F);
@@ -176,8 +180,6 @@ void TestForm2::traceGeometry() {
     QCOMPARE(f.form.CX, kCentreX);
     QCOMPARE(f.form.CY, height / 2.0F);
 
-    const auto& rec = f.surface().Recorded();
-    QCOMPARE(int(rec.size()), 2 + kPointsPerTrace);
     // The axes, through the centre, over the whole height and the whole width.
     QCOMPARE(rec[0].kind, Kind::Line);
     QCOMPARE(rec[0].x1, kCentreX);
@@ -230,18 +232,18 @@ void TestForm2::clearingRule() {
     QFETCH(bool, clears);
     Fixture f;
     f.surface().Resize(QSize(800, 600), 1.0);
-    f.surface().SetRecording(true);
+    f.markTraces();
     f.run(steps.mid(0, steps.size() - 1));
-    f.surface().ClearRecorded();
+    const std::size_t before = f.surface().RecordedCount();
     f.run({steps.last()});
 
-    const auto& rec = f.surface().Recorded();
-    const int offset = clears ? 1 : 0;
-    QCOMPARE(int(rec.size()), offset + 2 + kPointsPerTrace);
-    QCOMPARE(rec[0].kind == Kind::Clear, clears);
-    QCOMPARE(rec[offset].kind, Kind::Line);
-    QCOMPARE(rec[offset + 1].kind, Kind::Line);
-    for (std::size_t i = offset + 2; i < rec.size(); ++i) QCOMPARE(rec[i].kind, Kind::Point);
+    // The record holds what was drawn since the last erase.
+    const auto all = f.surface().Recorded();
+    QCOMPARE(all.size(), (clears ? 0 : before) + 2 + kPointsPerTrace);
+    const std::vector<forms::Primitive> rec(all.end() - (2 + kPointsPerTrace), all.end());
+    QCOMPARE(rec[0].kind, Kind::Line);
+    QCOMPARE(rec[1].kind, Kind::Line);
+    for (std::size_t i = 2; i < rec.size(); ++i) QCOMPARE(rec[i].kind, Kind::Point);
 
     // After a clear the picture holds the last step's drawing alone; otherwise the earlier
     // figures are still there with it.
@@ -294,12 +296,12 @@ void TestForm2::otherButtons() {
     QFETCH(int, ends);
     Fixture f;
     f.run({0, 4});
-    f.surface().SetRecording(true);
+    f.markTraces();
     auto* control = f.form.findChild<QPushButton*>(button);
     QVERIFY(control != nullptr);
     control->click();
     QCOMPARE(f.ends, ends);
-    QVERIFY(f.surface().Recorded().empty());
+    QCOMPARE(f.traces(), 0);
     QVERIFY(f.messages.isEmpty());
     QCOMPARE(f.asked, 0);
     QCOMPARE(f.form.Incr, 0.59);
@@ -313,13 +315,15 @@ void TestForm2::returnRestartsCalibration() {
     f.form.Command1->click();
     QCOMPARE(f.stub.activations, 1);
 
-    f.surface().SetRecording(true);
+    f.markTraces();
+    const std::size_t before = f.surface().RecordedCount();
     f.runtime.ShowScreen(f.form);
     QCOMPARE(f.form.Incr, 0.51);
     QCOMPARE(f.form.Text1->text(), QStringLiteral("0.51"));
     QCOMPARE(f.form.HScroll1->value(), 7);
     QCOMPARE(f.traces(), 1);
-    for (const auto& p : f.surface().Recorded()) QVERIFY(p.kind != Kind::Clear);
+    // Nothing erased: the new trace is drawn over the old ones.
+    QCOMPARE(f.surface().RecordedCount(), before + 2 + kPointsPerTrace);
 
     f.form.Command1->click();
     QCOMPARE(f.messages, QStringList{kRefusal});
@@ -348,7 +352,7 @@ void TestForm2::keyboard() {
     QFETCH(int, traces);
     Fixture f;
     QVERIFY(showFocused(f.form));
-    f.surface().SetRecording(true);
+    f.markTraces();
     for (int key : keys) QTest::keyClick(f.form.HScroll1, Qt::Key(key));
     QCOMPARE(f.form.HScroll1->value(), value);
     QCOMPARE(f.form.Text1->text(), text);
@@ -379,7 +383,7 @@ void TestForm2::mouse() {
     QFETCH(int, value);
     Fixture f;
     QVERIFY(showFocused(f.form));
-    f.surface().SetRecording(true);
+    f.markTraces();
     QScrollBar* bar = f.form.HScroll1;
     QStyleOptionSlider option;
     option.initFrom(bar);
@@ -426,6 +430,7 @@ void TestForm2::trueCircle_data() {
 void TestForm2::trueCircle() {
     QFETCH(QSize, clientArea);
     Fixture f;
+    f.surface().SetMaximumSize(clientArea);  // larger than the test's display
     f.surface().Resize(clientArea, 1.0);
     const double areaRatio = double(clientArea.height()) / clientArea.width();
     const int nearest = std::clamp(int(std::lround((areaRatio - 0.51) / 0.02)), 1, 29);

@@ -25,17 +25,25 @@ struct Rig {
     forms::RasterSurface surface;
     Cycloid cycloid{surface, {incr, pq, pm, aa, ab, miocolor}};
 
-    Rig() {
-        surface.Resize(QSize(1920, 1080), 1.0);
-        surface.SetRecording(true);
+    Rig() { surface.Resize(QSize(1920, 1080), 1.0); }
+    // The surface's record, decoded again only when something was drawn or erased since.
+    const std::vector<Primitive>& recorded() const {
+        if (decodedAt_ != surface.DrawnCount() || decoded_.size() != surface.RecordedCount()) {
+            decoded_ = surface.Recorded();
+            decodedAt_ = surface.DrawnCount();
+        }
+        return decoded_;
     }
-    const std::vector<Primitive>& recorded() const { return surface.Recorded(); }
     // Primitives of the most recent figure: the axis line, the base circles, the curve.
     const Primitive& axis() const { return recorded().at(recorded().size() - 508); }
     const Primitive& black(int i) const { return recorded().at(recorded().size() - 507 + i); }
     const Primitive& curve(int theta) const {
         return recorded().at(recorded().size() - kCurvePoints + theta);
     }
+
+private:
+    mutable std::vector<Primitive> decoded_;
+    mutable std::uint64_t decodedAt_ = ~std::uint64_t{0};
 };
 
 // The first curve point, theta = 0, from the parameters: (CX - cos(alfa) (R + r),

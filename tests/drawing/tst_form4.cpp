@@ -1,34 +1,45 @@
 // The drawing screen as the user meets it: its buttons, and a figure at every activation.
+#include <QClipboard>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
+#include <optional>
 
-#include "calibration/form2.h"
 #include "drawing/form4.h"
 #include "forms_runtime/palette.h"
-#include "parameters/form3.h"
 
 namespace {
 
 constexpr std::size_t kFigurePrimitives = 1 + 146 + 361;
 
-// The three screens, Form4 bringing back this Form3, with the default parameters entered and
-// the ratio 0.53.
+// Stands in for the parameter screen: it holds the values the drawing screen reads.
+class ParameterScreen : public forms::Screen {
+public:
+    explicit ParameterScreen(forms::Runtime& runtime)
+        : forms::Screen(runtime, QStringLiteral("Form3"), 3000, 2000, State::Normal,
+                        Drawing::None) {}
+    std::optional<double> PQ = 30.0, PM = 2.0, AA = 45.0, AB = 45.0;
+    std::int16_t Miocolor = 0;
+};
+
+// The drawing screen, bringing back a parameter screen with the default parameters entered, and
+// the ratio 0.53; the messages it shows are caught.
 struct Screens {
     int ended = 0;
-    forms::Runtime runtime{{{}, [this] { ++ended; }}};
-    Form2 form2{runtime, forms::ScreenHandle()};
-    Form3 form3{runtime, forms::ScreenHandle()};
-    Form4 form4{runtime, form2, form3,
+    QStringList messages;
+    forms::Runtime runtime{
+        {[this](const QString& text) { messages << text; }, [this] { ++ended; }}};
+    double incr = 0.53;
+    ParameterScreen form3{runtime};
+    Form4 form4{runtime,
+                {incr, form3.PQ, form3.PM, form3.AA, form3.AB, form3.Miocolor},
                 forms::ScreenHandle([this]() -> forms::Screen& { return form3; })};
-
-    Screens() {
-        form2.Incr = 0.53;
-        form3.PQ = 30.0;
-        form3.PM = 2.0;
-        form3.AA = 45.0;
-        form3.AB = 45.0;
-        form4.DrawingSurface().SetRecording(true);
-    }
 
     // What the parameter screen's AVANTI does once the values are accepted.
     void avanti() {
@@ -39,9 +50,9 @@ struct Screens {
     // false if no drawing followed.
     bool switchToForm4() {
         runtime.ShowScreen(form3);
-        const std::size_t before = form4.DrawingSurface().Recorded().size();
+        const std::uint64_t before = form4.DrawingSurface().DrawnCount();
         form4.activateWindow();
-        return QTest::qWaitFor([&] { return form4.DrawingSurface().Recorded().size() > before; });
+        return QTest::qWaitFor([&] { return form4.DrawingSurface().DrawnCount() > before; });
     }
     QColor lastCurveColour() const { return form4.DrawingSurface().Recorded().back().colour; }
 };
@@ -69,6 +80,15 @@ private slots:
     void nothingDrawnWithoutUsableParameters_data();
     void nothingDrawnWithoutUsableParameters();
     void esciEndsTheProgram();
+    void contextMenuOnTheDrawing_data();
+    void contextMenuOnTheDrawing();
+    void copyPutsBothTypesOnTheClipboard();
+    void saveAsksForAFileAndWritesItsType_data();
+    void saveAsksForAFileAndWritesItsType();
+    void failedSaveIsTold();
+    void printOpensTheDialogInLandscape();
+    void printFitsTheDrawingOnThePage();
+    void captionsOfTheFiguresSinceTheErase();
 };
 
 void TestForm4::buttons_data() {
@@ -119,8 +139,7 @@ void TestForm4::tabOrder() {
 void TestForm4::drawsOnActivationAndErases() {
     Screens s;
     s.runtime.ShowScreen(s.form4);
-    const auto& recorded = s.form4.DrawingSurface().Recorded();
-    QCOMPARE(recorded.size(), kFigurePrimitives);
+    QCOMPARE(s.form4.DrawingSurface().RecordedCount(), kFigurePrimitives);
     QCOMPARE(s.form3.Miocolor, std::int16_t(1));
 
     const QImage drawn = s.form4.DrawingSurface().Snapshot();
@@ -132,7 +151,8 @@ void TestForm4::drawsOnActivationAndErases() {
 
     s.form4.Command2->click();
     QCOMPARE(s.runtime.ActiveScreen(), &s.form3);
-    QCOMPARE(recorded.back().kind, forms::Primitive::Kind::Clear);
+    QCOMPARE(s.form4.DrawingSurface().RecordedCount(), std::size_t{0});
+    QVERIFY(s.form4.FigureCaptions().isEmpty());
     const QImage erased = s.form4.DrawingSurface().Snapshot();
     QCOMPARE(countPixels(erased, forms::PaletteColour(1)), 0);
     QCOMPARE(countPixels(erased, Qt::black), 0);
@@ -213,7 +233,7 @@ void TestForm4::nothingDrawnWithoutUsableParameters() {
     if (zeroR) s.form3.PM = 0.0;
     s.form3.Miocolor = 4;
     s.runtime.ShowScreen(s.form4);
-    QVERIFY(s.form4.DrawingSurface().Recorded().empty());
+    QCOMPARE(s.form4.DrawingSurface().RecordedCount(), std::size_t{0});
     QCOMPARE(s.form3.Miocolor, std::int16_t(4));
     QCOMPARE(countPixels(s.form4.DrawingSurface().Snapshot(), Qt::black), 0);
 }
@@ -223,6 +243,195 @@ void TestForm4::esciEndsTheProgram() {
     s.runtime.ShowScreen(s.form4);
     s.form4.Command3->click();
     QCOMPARE(s.ended, 1);
+}
+
+// Calls `act` on the modal dialog of type Dialog that appears, from the event loop that shows
+// it, until it says it is done; `seen` tells whether a dialog appeared.
+template <class Dialog>
+QTimer* onDialog(std::function<bool(Dialog*)> act, bool& seen) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, act, &seen] {
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            seen = true;
+            if (act(dialog)) timer->stop();
+        }
+    });
+    timer->start();
+    return timer;
+}
+
+void TestForm4::contextMenuOnTheDrawing_data() {
+    QTest::addColumn<bool>("onButton");
+    QTest::newRow("on the drawing") << false;
+    QTest::newRow("on a button") << true;
+}
+
+void TestForm4::contextMenuOnTheDrawing() {
+    QFETCH(bool, onButton);
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowExposed(&s.form4));
+    const QList<QWidget*> children = s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const QPoint at = onButton ? s.form4.Command2->rect().center() : QPoint(600, 400);
+    QStringList items;
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            shown = true;
+            for (QAction* a : menu->actions()) {
+                items << a->text() + QLatin1Char('\t') + a->shortcut().toString();
+            }
+            menu->close();
+        }
+    });
+    poll.start();
+    QWidget* target = onButton ? static_cast<QWidget*>(s.form4.Command2) : &s.form4;
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    if (onButton) {
+        QVERIFY(!shown);
+        return;
+    }
+    QVERIFY(shown);
+    QCOMPARE(items, (QStringList{"Copia l'immagine\tCtrl+C", "Salva l'immagine...\tCtrl+S",
+                                 "Stampa...\tCtrl+P"}));
+    // Nothing on the screen itself: the same controls as before.
+    QCOMPARE(s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly), children);
+}
+
+void TestForm4::copyPutsBothTypesOnTheClipboard() {
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(&s.form4, Qt::Key_C, Qt::ControlModifier);
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(data != nullptr);
+    QImage png;
+    QVERIFY(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
+    QCOMPARE(png.size(), s.form4.DrawingSurface().Snapshot().size());
+    QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("<svg"));
+    QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("Curva 1, blu"));
+}
+
+void TestForm4::saveAsksForAFileAndWritesItsType_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("filter");  // the type chosen in the list
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("png by its name") << "figura.png" << 0 << "figura.png" << QByteArray("\x89PNG");
+    QTest::newRow("svg by the list") << "figura" << 1 << "figura.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf by the list") << "figura" << 2 << "figura.pdf" << QByteArray("%PDF");
+    QTest::newRow("the name wins") << "figura.pdf" << 0 << "figura.pdf" << QByteArray("%PDF");
+}
+
+void TestForm4::saveAsksForAFileAndWritesItsType() {
+    QFETCH(QString, typed);
+    QFETCH(int, filter);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, starts);
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    QTemporaryDir dir;
+    bool seen = false;
+    int tries = 0;
+    QString title;
+    std::unique_ptr<QTimer> timer(onDialog<QFileDialog>(
+        [&](QFileDialog* d) {
+            title = d->windowTitle();
+            // The type is chosen first, as a user would (the dialog then changes the name's
+            // extension to it), and the name typed after. The dialog reads its folder in the
+            // background and may put back its own choice meanwhile: the name is typed again
+            // until the dialog holds it, for a while.
+            if (tries++ == 0) {
+                d->selectNameFilter(d->nameFilters().at(filter));
+                emit d->filterSelected(d->nameFilters().at(filter));
+            }
+            if (d->selectedFiles().value(0) != dir.filePath(written) && tries < 500) {
+                // Typed into the name box, as the user does.
+                if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    name->setText(dir.filePath(typed));
+                }
+                return false;
+            }
+            static_cast<QDialog*>(d)->accept();  // as the Save button does
+            return true;
+        },
+        seen));
+    QTest::keyClick(&s.form4, Qt::Key_S, Qt::ControlModifier);
+    QVERIFY(seen);
+    QCOMPARE(title, QStringLiteral("Salva l'immagine"));
+    QFile file(dir.filePath(written));
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList().join(' ')));
+    QVERIFY(file.readAll().startsWith(starts));
+}
+
+void TestForm4::failedSaveIsTold() {
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("missing/figura.png"));
+    QVERIFY(!s.form4.SaveImageTo(target, picture::Format::Png));
+    QCOMPARE(s.messages.size(), 1);
+    QVERIFY(s.messages.at(0).startsWith(QStringLiteral("Impossibile salvare l'immagine")));
+    QVERIFY(!QFileInfo::exists(target));
+}
+
+void TestForm4::printOpensTheDialogInLandscape() {
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    bool seen = false;
+    QPageLayout::Orientation orientation = QPageLayout::Portrait;
+    std::unique_ptr<QTimer> timer(onDialog<QPrintDialog>(
+        [&](QPrintDialog* d) {
+            orientation = d->printer()->pageLayout().orientation();
+            d->reject();
+            return true;
+        },
+        seen));
+    QTest::keyClick(&s.form4, Qt::Key_P, Qt::ControlModifier);
+    QVERIFY(seen);
+    QCOMPARE(orientation, QPageLayout::Landscape);
+}
+
+void TestForm4::printFitsTheDrawingOnThePage() {
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("stampa.pdf")));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    s.form4.PrintTo(printer);
+    QFile pdf(printer.outputFileName());
+    QVERIFY(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    // Vectors, not a picture: the page holds no image.
+    QVERIFY(!bytes.contains("/Subtype /Image"));
+}
+
+void TestForm4::captionsOfTheFiguresSinceTheErase() {
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Screens s;
+    s.avanti();
+    s.form4.Command1->click();
+    s.form3.PM = 2.5;
+    s.avanti();
+    QCOMPARE(s.form4.FigureCaptions(),
+             (QStringList{"Curva 1, blu: R 30, r 2, alfa 45, beta 45",
+                          "Curva 2, verde: R 30, r 2,5, alfa 45, beta 45"}));
+    s.form4.Command2->click();
+    QVERIFY(s.form4.FigureCaptions().isEmpty());
+    s.avanti();
+    QCOMPARE(s.form4.FigureCaptions(),
+             QStringList{"Curva 1, ciano: R 30, r 2,5, alfa 45, beta 45"});
+    QLocale::setDefault(QLocale::c());
 }
 
 QTEST_MAIN(TestForm4)

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "forms_runtime/numbers.h"
 
@@ -164,9 +165,22 @@ void NumbersTest::writtenNumbersReadBack_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<double>("value");
 
-    const double values[] = {
-        -5.0, 1e-7,      2.5,    3 * 0.02 + 0.51,          -1.5e300, 1234567.0, 1e15, 1e16,
-        -0.0, 0.1 + 0.2, 5e-324, -2.2250738585072014e-308, 1e308,    -123.456};
+    const double values[] = {-5.0,
+                             1e-7,
+                             2.5,
+                             3 * 0.02 + 0.51,
+                             -1.5e300,
+                             1234567.0,
+                             1e15,
+                             1e16,
+                             -0.0,
+                             0.1 + 0.2,
+                             5e-324,
+                             -2.2250738585072014e-308,
+                             1e308,
+                             -123.456,
+                             std::numeric_limits<double>::max(),
+                             -std::numeric_limits<double>::max()};
     for (const char* locale : {"it_IT", "en_US", "de_CH", "ar_EG", "fa_IR", "sv_SE"}) {
         for (const double value : values)
             QTest::addRow("%s %.17g", locale, value) << QString::fromLatin1(locale) << value;
@@ -174,7 +188,7 @@ void NumbersTest::writtenNumbersReadBack_data() {
 }
 
 // Whatever the program writes, in any of these formats, it reads back as the number written:
-// the value rounded to 15 significant digits.
+// the value rounded to 15 significant digits, the largest doubles towards zero.
 void NumbersTest::writtenNumbersReadBack() {
     QFETCH(QString, locale);
     QFETCH(double, value);
@@ -184,7 +198,9 @@ void NumbersTest::writtenNumbersReadBack() {
     QVERIFY2(read.has_value(), qPrintable(text));
     char rounded[32];
     std::snprintf(rounded, sizeof rounded, "%.15g", value);
-    QCOMPARE(*read, std::strtod(rounded, nullptr));
+    const double expected = std::strtod(rounded, nullptr);
+    QCOMPARE(*read,
+             std::isfinite(expected) ? expected : std::copysign(1.79769313486231e308, value));
 }
 
 void NumbersTest::regionalLocaleFollowsTheNumericCategory_data() {

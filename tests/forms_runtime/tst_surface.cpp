@@ -40,6 +40,12 @@ private slots:
     void unrepresentablePositionsAreNotDrawn();
     void linesAndClearing();
     void keepsDrawingWhenResized();
+    void linesLandAndErase_data();
+    void linesLandAndErase();
+    void pictureBoundedByMaximum_data();
+    void pictureBoundedByMaximum();
+    void newRatioRendersTheRecordAgain();
+    void recordIsCompact();
 };
 
 void SurfaceTest::scaleMapsToPixels_data() {
@@ -111,16 +117,16 @@ void SurfaceTest::dotsAreAsWideAsThePen() {
 void SurfaceTest::recordsWhatItWasGiven() {
     auto s = surface(QSize(200, 100));
     s.SetScale(200, 100);
-    s.PlotPoint(1, 2);  // not recorded: recording is off
-    s.SetRecording(true);
+    s.PlotPoint(1, 2);
+    s.ClearSurface();  // the record starts again at every erase
     s.PenWidth(2);
     s.DrawLine(110, 0, 110, 53);
     s.PenWidth(1);
     s.PlotPoint(3, 4, Qt::blue);
     s.PlotPoint(5, 6);
-    s.ClearSurface();
-    const auto& r = s.Recorded();
-    QCOMPARE(r.size(), std::size_t{4});
+    s.AddCaption(QStringLiteral("Curva 1"), Qt::blue);
+    const auto r = s.Recorded();
+    QCOMPARE(r.size(), std::size_t{3});
     QCOMPARE(r[0].kind, forms::Primitive::Kind::Line);
     QCOMPARE(r[0].x1, 110.0F);
     QCOMPARE(r[0].y2, 53.0F);
@@ -129,12 +135,14 @@ void SurfaceTest::recordsWhatItWasGiven() {
     QCOMPARE(r[1].colour, QColor(Qt::blue));
     QCOMPARE(r[1].penWidth, 1);
     QCOMPARE(r[2].colour, QColor(Qt::black));
-    QCOMPARE(r[3].kind, forms::Primitive::Kind::Clear);
+    QCOMPARE(s.Captions().size(), std::size_t{1});
+    s.ClearSurface();
+    QVERIFY(s.Recorded().empty());
+    QVERIFY(s.Captions().empty());
 }
 
 void SurfaceTest::positionsNarrowToSingle() {
     auto s = surface(QSize(200, 100));
-    s.SetRecording(true);
     s.SetScale(146367.36, 74647.35);
     QCOMPARE(s.ScaleWidth(), 146367.359375F);
     s.PlotPoint(0.1, 1.0 / 3.0);
@@ -187,6 +195,103 @@ void SurfaceTest::keepsDrawingWhenResized() {
     s.Resize(QSize(300, 200), 1.0);
     QCOMPARE(s.Snapshot().copy(0, 0, 100, 100), before);
     QCOMPARE(s.LogicalSize(), QSize(300, 200));
+}
+
+void SurfaceTest::linesLandAndErase_data() {
+    QTest::addColumn<double>("dpr");
+    QTest::addColumn<int>("pen");
+    QTest::addColumn<QLineF>("line");
+    QTest::newRow("axis at ratio 1") << 1.0 << 2 << QLineF(110, 0, 110, 53);
+    QTest::newRow("axis at ratio 0.5") << 0.5 << 2 << QLineF(110, 0, 110, 53);
+    QTest::newRow("axis at ratio 0.75") << 0.75 << 1 << QLineF(110, 0, 110, 53);
+    QTest::newRow("diagonal at ratio 0.5") << 0.5 << 2 << QLineF(20, 10, 150, 90);
+    QTest::newRow("no length, pen 2, ratio 3") << 3.0 << 2 << QLineF(50.3, 50.7, 50.3, 50.7);
+    QTest::newRow("no length, pen 2, ratio 1.5") << 1.5 << 2 << QLineF(33, 17, 33, 17);
+    QTest::newRow("pen of 1e9") << 1.0 << 1000000000 << QLineF(10, 10, 10, 10);
+    QTest::newRow("pen of 1e9 at ratio 3") << 3.0 << 1000000000 << QLineF(10, 10, 190, 90);
+}
+
+// A line covers the pixels of its place at every device pixel ratio, whatever the pen, and an
+// erase takes all of it away again.
+void SurfaceTest::linesLandAndErase() {
+    QFETCH(double, dpr);
+    QFETCH(int, pen);
+    QFETCH(QLineF, line);
+    const QSize area(400, 212);
+    auto s = surface(area, dpr);
+    s.SetScale(200, 106);
+    s.PenWidth(pen);
+    s.DrawLine(line.x1(), line.y1(), line.x2(), line.y2());
+    const QRect box = inked(s.Picture());
+    const double toDevice = 2.0 * dpr;  // user units to device pixels
+    const double reach = std::min(double(pen), 1000.0) * dpr / 2.0 + 1.0;
+    const QRectF expected = QRectF(QPointF(std::min(line.x1(), line.x2()) * toDevice - reach,
+                                           std::min(line.y1(), line.y2()) * toDevice - reach),
+                                   QPointF(std::max(line.x1(), line.x2()) * toDevice + reach,
+                                           std::max(line.y1(), line.y2()) * toDevice + reach))
+                                .intersected(QRectF(QPointF(0, 0), QSizeF(s.Picture().size())));
+    QVERIFY(!box.isEmpty());
+    QVERIFY2(expected.contains(QRectF(box)), qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
+                                                            .arg(box.x())
+                                                            .arg(box.y())
+                                                            .arg(box.width())
+                                                            .arg(box.height())));
+    // At least the pen's width across, the middle of the line included.
+    QVERIFY(box.contains((line.center() * toDevice).toPoint()));
+    s.ClearSurface();
+    QVERIFY(inked(s.Picture()).isEmpty());
+}
+
+void SurfaceTest::pictureBoundedByMaximum_data() {
+    QTest::addColumn<double>("dpr");
+    QTest::newRow("ratio 1") << 1.0;
+    QTest::newRow("ratio 2") << 2.0;
+    QTest::newRow("ratio 0.5") << 0.5;
+}
+
+void SurfaceTest::pictureBoundedByMaximum() {
+    QFETCH(double, dpr);
+    auto s = surface(QSize(200, 100), dpr);
+    s.SetMaximumSize(QSize(300, 200));
+    s.SetScale(200, 100);
+    s.PlotPoint(10, 10);
+    s.Resize(QSize(32767, 32767), dpr);
+    QCOMPARE(s.LogicalSize(), QSize(32767, 32767));
+    QVERIFY(s.Picture().width() <= std::ceil(300 * dpr));
+    QVERIFY(s.Picture().height() <= std::ceil(200 * dpr));
+    QVERIFY(s.Snapshot().width() <= std::ceil(300 * dpr));
+    s.Resize(QSize(200, 100), dpr);
+    QVERIFY(!inked(s.Picture()).isEmpty());  // the dot drawn before is still there
+}
+
+void SurfaceTest::newRatioRendersTheRecordAgain() {
+    const auto draw = [](forms::RasterSurface& s) {
+        s.SetScale(200, 106);
+        s.PenWidth(2);
+        s.DrawLine(110, 0, 110, 53);
+        s.PenWidth(1);
+        s.PlotPoint(30, 40, Qt::blue);
+    };
+    auto moved = surface(QSize(400, 212), 1.0);
+    draw(moved);
+    moved.Resize(QSize(400, 212), 2.0);
+    auto direct = surface(QSize(400, 212), 2.0);
+    draw(direct);
+    QCOMPARE(moved.Picture(), direct.Picture());
+}
+
+void SurfaceTest::recordIsCompact() {
+    auto s = surface(QSize(200, 100));
+    s.SetScale(200, 100);
+    s.PenWidth(2);
+    s.DrawLine(110, 0, 110, 53);
+    for (int i = 0; i < 1000; ++i) s.PlotPoint(i % 200, i % 100, Qt::blue);
+    s.PenWidth(1);
+    for (int i = 0; i < 1000; ++i) s.PlotPoint(i % 200, i % 100);
+    QCOMPARE(s.RecordedCount(), std::size_t{2001});
+    QVERIFY(s.Record().Bytes() <= 16 * s.RecordedCount());
+    s.ClearSurface();
+    QCOMPARE(s.Record().Bytes(), std::size_t{0});
 }
 
 QTEST_APPLESS_MAIN(SurfaceTest)

@@ -20,7 +20,6 @@ void Form3FlowTest::initialTextsDrawTheFirstCurveInBlue() {
     Shell shell(runtime);
     shell.form2().Incr = 0.51;
     Form4& form4 = shell.form4();
-    form4.DrawingSurface().SetRecording(true);
     Form3& form3 = shell.form3();
     runtime.ShowScreen(form3);
 
@@ -28,10 +27,10 @@ void Form3FlowTest::initialTextsDrawTheFirstCurveInBlue() {
 
     QCOMPARE(messages, QStringList());
     QCOMPARE(runtime.ActiveScreen(), &form4);
-    QCOMPARE(form4.R1, 30.0);
-    QCOMPARE(form4.R2, 2.0);
-    QCOMPARE(form4.AA, 45.0);
-    QCOMPARE(form4.AB, 45.0);
+    QCOMPARE(form4.Curve.R1, 30.0);
+    QCOMPARE(form4.Curve.R2, 2.0);
+    QCOMPARE(form4.Curve.AA, 45.0);
+    QCOMPARE(form4.Curve.AB, 45.0);
     QCOMPARE(form3.Miocolor, std::int16_t{1});
     int curvePoints = 0;
     for (const forms::Primitive& p : form4.DrawingSurface().Recorded()) {

@@ -1,0 +1,74 @@
+// Screens covered by a maximised screen, under a real window manager (run inside
+// with-desktop.sh): they let go of their window buffer, and of their drawing unless it is
+// retained, and when they come to the front again they show all they should.
+#include <QApplication>
+#include <QBackingStore>
+#include <QScreen>
+#include <QTest>
+#include <memory>
+
+#include "forms_runtime/runtime.h"
+#include "test_screen.h"
+
+using forms::Screen;
+
+namespace {
+
+// The colour the display shows at a point of a screen's client area.
+QRgb shownAt(const Screen& screen, QPoint at) {
+    const QPoint global = screen.mapToGlobal(at);
+    const QImage shot = screen.screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage();
+    return shot.isNull() ? 0 : shot.pixel(0, 0) & 0xFFFFFFU;
+}
+
+}  // namespace
+
+class CoveredScreensTest : public QObject {
+    Q_OBJECT
+private slots:
+    void coveredScreensComeBackWhole();
+};
+
+void CoveredScreensTest::coveredScreensComeBackWhole() {
+    // The calibration screen's case: a drawing that is not kept when covered.
+    forms::Runtime runtime;
+    CountingScreen lost(runtime, QStringLiteral("Lost"), Screen::State::Maximised,
+                        Screen::Drawing::Surface);
+    // The drawing screen's case: a drawing that is.
+    CountingScreen kept(runtime, QStringLiteral("Kept"), Screen::State::Maximised,
+                        Screen::Drawing::Surface);
+    kept.SetCoveredDrawing(Screen::CoveredDrawing::Kept);
+    const QRgb red = qRgb(255, 0, 0) & 0xFFFFFFU;
+
+    runtime.ShowScreen(kept);
+    const QPoint middle = kept.rect().center();
+    QTRY_COMPARE(shownAt(kept, middle), red);
+    // The drawing's dot, drawn at the activation, with one more of its own to tell it apart.
+    kept.DrawingSurface().PlotPoint(25, 25, Qt::blue);
+    const QPoint quarter(kept.width() / 4, kept.height() / 4);
+    QTRY_COMPARE(shownAt(kept, quarter), qRgb(0, 0, 255) & 0xFFFFFFU);
+
+    runtime.ShowScreen(lost);
+    QTRY_COMPARE(shownAt(lost, middle), red);
+    // Covered: the retained drawing is still there, the other one has gone with the buffer.
+    QVERIFY(kept.DrawingSurface().RecordedCount() == 2);
+    QCOMPARE(kept.backingStore()->size(), QSize(1, 1));
+
+    runtime.ShowScreen(kept);
+    QTRY_COMPARE(shownAt(kept, quarter), qRgb(0, 0, 255) & 0xFFFFFFU);
+    QTRY_COMPARE(shownAt(kept, middle), red);
+    QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{0});
+    QVERIFY(lost.DrawingSurface().Picture().isNull());
+    // The controls are painted too, not only the drawing: the button's frame shows.
+    const QRect button = kept.button->geometry();
+    const QPoint frame(button.left(), button.center().y());
+    QTRY_VERIFY(shownAt(kept, frame) != shownAt(kept, QPoint(5, kept.height() - 5)));
+
+    // Shown again, the screen whose drawing went draws it again at its activation.
+    runtime.ShowScreen(lost);
+    QTRY_COMPARE(shownAt(lost, middle), red);
+    QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{1});
+}
+
+QTEST_MAIN(CoveredScreensTest)
+#include "tst_covered_desktop.moc"
