@@ -125,13 +125,22 @@ if [[ -n $window_manager ]]; then
   # The window manager announces itself before it is ready for windows: wait until it has
   # framed a probe window of its own.
   probe_pid=
+  probe_started=0
   probe_framed() {
     local id
-    # A probe that could not start, or that the window manager closed, is started again.
+    # A probe that could not start, that the window manager closed, or that it has not framed
+    # within a few seconds (a window mapped while it was still starting can be missed) is
+    # started again.
+    if [[ -n $probe_pid ]] && ((SECONDS - probe_started >= 3)); then
+      kill "$probe_pid" 2>/dev/null
+      wait "$probe_pid" 2>/dev/null
+      probe_pid=
+    fi
     if [[ -z $probe_pid ]] || ! kill -0 "$probe_pid" 2>/dev/null; then
       xmessage -name with-desktop-probe -title with-desktop-probe probe \
         >>"$runtime_dir/probe.log" 2>&1 &
       probe_pid=$!
+      probe_started=$SECONDS
     fi
     id=$(xdotool search --name '^with-desktop-probe$' 2>/dev/null | head -n1)
     [[ -n $id ]] && xprop -id "$id" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '='
