@@ -313,7 +313,11 @@ void Screen::coverOthers() {
 }
 
 void Screen::releaseWindowBuffer() {
-    if (surface_ && coveredDrawing_ == CoveredDrawing::Lost) surface_->Release();
+    // A screen that keeps its drawing when covered keeps what its window shows too: the user
+    // goes back and forth to it, and bringing it back then costs one copy to the window system,
+    // not a new buffer and a whole repaint.
+    if (coveredDrawing_ == CoveredDrawing::Kept) return;
+    if (surface_) surface_->Release();
     QBackingStore* store = backingStore();
     if (store == nullptr || bufferReleased_) return;
     // The platform's buffer takes a new size when painting begins: an empty paint, never

@@ -50,13 +50,16 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
 
     runtime.ShowScreen(lost);
     QTRY_COMPARE(shownAt(lost, middle), red);
-    // Covered: the retained drawing is still there, the other one has gone with the buffer.
+    // Covered: the retained drawing is still there, and so is what its window shows, ready to
+    // be shown again at once.
     QVERIFY(kept.DrawingSurface().RecordedCount() == 2);
-    QCOMPARE(kept.backingStore()->size(), QSize(1, 1));
+    QCOMPARE(kept.backingStore()->size(), kept.size());
 
     runtime.ShowScreen(kept);
     QTRY_COMPARE(shownAt(kept, quarter), qRgb(0, 0, 255) & 0xFFFFFFU);
     QTRY_COMPARE(shownAt(kept, middle), red);
+    // The other one has gone with its window's buffer.
+    QTRY_COMPARE(lost.backingStore()->size(), QSize(1, 1));
     QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{0});
     QVERIFY(lost.DrawingSurface().Picture().isNull());
     // The controls are painted too, not only the drawing: the button's frame shows.
