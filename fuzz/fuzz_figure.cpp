@@ -6,21 +6,6 @@
 #include "drawing/cycloid.h"
 #include "fuzz_main.h"
 
-namespace {
-// Every pixel of the picture is the background.
-bool blank(const forms::RasterSurface& s) {
-    const QImage& image = s.Picture();
-    const QRgb background = s.Background().rgb();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] != background) return false;
-        }
-    }
-    return true;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Bytes in(data, size);
     double incr = in.Number();
@@ -54,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (in.Byte() & 1)
         surface.Resize(QSize(in.Between(1, 600), in.Between(1, 400)), ratios[in.Byte() % 8]);
     surface.ClearSurface();
-    if (!blank(surface)) fuzz::Fail("an erase left pixels behind");
+    if (!fuzz::Blank(surface)) fuzz::Fail("an erase left pixels behind");
     if (surface.RecordedCount() != 0 || !surface.Captions().empty()) {
         fuzz::Fail("an erase left the record");
     }

@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "forms_runtime/surface.h"
+
 namespace fuzz {
 
 // Takes values off the front of the input; past its end every value is 0.
@@ -60,6 +62,19 @@ inline void StartQt() {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static QGuiApplication* app = new QGuiApplication(argc, argv);
     (void)app;
+}
+
+// Every pixel of the picture is the background.
+inline bool Blank(const forms::RasterSurface& s) {
+    const QImage& image = s.Picture();
+    const QRgb background = s.Background().rgb();
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (line[x] != background) return false;
+        }
+    }
+    return true;
 }
 
 // A broken invariant: says which, and stops as a crash would.

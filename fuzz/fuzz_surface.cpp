@@ -4,20 +4,6 @@
 #include "forms_runtime/surface.h"
 #include "fuzz_main.h"
 
-namespace {
-bool blank(const forms::RasterSurface& s) {
-    const QImage& image = s.Picture();
-    const QRgb background = s.Background().rgb();
-    for (int y = 0; y < image.height(); ++y) {
-        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if (line[x] != background) return false;
-        }
-    }
-    return true;
-}
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::Bytes in(data, size);
     forms::RasterSurface s;
@@ -52,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 5:
                 s.ClearSurface();
-                if (!blank(s)) fuzz::Fail("an erase left pixels behind");
+                if (!fuzz::Blank(s)) fuzz::Fail("an erase left pixels behind");
                 if (s.RecordedCount() != 0) fuzz::Fail("an erase left the record");
                 tagsAllowed = 1;
                 break;
@@ -85,6 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     s.ClearSurface();
-    if (!blank(s)) fuzz::Fail("the last erase left pixels behind");
+    if (!fuzz::Blank(s)) fuzz::Fail("the last erase left pixels behind");
     return 0;
 }
