@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "drawing/cycloid.h"
+#include "figure_rig.h"
 #include "forms_runtime/palette.h"
 
 using forms::Primitive;
@@ -18,13 +19,7 @@ constexpr int kCurvePoints = 361;
 
 // A cycloid drawing on a 1920 x 1080 surface that records what it is given, with the default
 // parameters R = 30, r = 2, alfa = beta = 45 and the ratio 0.53.
-struct Rig {
-    double incr = 0.53;
-    std::optional<double> pq = 30.0, pm = 2.0, aa = 45.0, ab = 45.0;
-    std::int16_t miocolor = 0;
-    forms::RasterSurface surface;
-    Cycloid cycloid{surface, {incr, pq, pm, aa, ab, miocolor}};
-
+struct Rig : FigureRig {
     Rig() { surface.Resize(QSize(1920, 1080), 1.0); }
     // The surface's record, decoded again only when something was drawn or erased since.
     const std::vector<Primitive>& recorded() const {

@@ -14,18 +14,13 @@
 
 #include "drawing/cycloid.h"
 #include "drawing/picture.h"
+#include "figure_rig.h"
 #include "forms_runtime/palette.h"
 
 namespace {
 
 // Figures drawn on a 1920 x 1080 surface at the ratio 0.53, the default parameters to start.
-struct Rig {
-    double incr = 0.53;
-    std::optional<double> pq = 30.0, pm = 2.0, aa = 45.0, ab = 45.0;
-    std::int16_t miocolor = 0;
-    forms::RasterSurface surface;
-    Cycloid cycloid{surface, {incr, pq, pm, aa, ab, miocolor}};
-
+struct Rig : FigureRig {
     explicit Rig(qreal dpr = 1.0) {
         surface.SetBackground(QColor(240, 240, 240));
         surface.SetMaximumSize(QSize(1920, 1080));
