@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
@@ -308,7 +309,9 @@ void Screen::coverOthers() {
         auto* other = qobject_cast<Screen*>(window);
         if (other == nullptr || other == this || !other->isVisible()) continue;
         if (other->screen() != screen()) continue;
-        other->releaseWindowBuffer();
+        // After what this screen shows has reached the window system: letting go of a buffer
+        // talks to the window system, and the user waits for the screen in front, not for that.
+        QTimer::singleShot(0, other, [other] { other->releaseWindowBuffer(); });
     }
 }
 
