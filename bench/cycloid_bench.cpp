@@ -3,7 +3,6 @@
 // record of 1000 overlaid figures holds against that of one.
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <optional>
 
 #include "drawing/cycloid.h"
@@ -55,13 +54,3 @@ BENCHMARK(BM_FigureOnRasterSurface)
 BENCHMARK(BM_RecordOf1000Figures)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
