@@ -218,9 +218,18 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) {
     std::fill(line + x0, line + x1, rgb);
 }
 
-// A square of the pen's size in device pixels, centred on the device position.
+// A square of the pen's size in device pixels, centred on the device position: the pixels a line
+// of no length covers.
 void RasterSurface::dot(double dx, double dy, int penWidth, QRgb rgb) {
-    line(dx, dy, dx, dy, penWidth, rgb);
+    const double half = deviceSize(penWidth) / 2.0;
+    const auto [firstRow, endRow] = centresWithin(dy - half, dy + half);
+    const auto [from, to] = centresWithin(dx - half, dx + half);
+    const int top = static_cast<int>(std::clamp(firstRow, 0.0, double(image_.height())));
+    const int bottom = static_cast<int>(std::clamp(endRow, 0.0, double(image_.height())));
+    const int x0 = static_cast<int>(std::clamp(from, 0.0, double(image_.width())));
+    const int x1 = static_cast<int>(std::clamp(to, 0.0, double(image_.width())));
+    if (x0 >= x1) return;
+    for (int row = top; row < bottom; ++row) span(row, x0, x1, rgb);
 }
 
 // The pen's square swept from one end to the other: a line with square caps, which for a line
@@ -250,16 +259,23 @@ void RasterSurface::line(double ax, double ay, double bx, double by, int penWidt
     }
 }
 
+void RasterSurface::renderPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& f) {
+    if (!ensurePicture()) return;
+    const double dx = x * (f.logicalSize.width() * dpr_ / f.scaleWidth);
+    const double dy = y * (f.logicalSize.height() * dpr_ / f.scaleHeight);
+    if (std::isfinite(dx) && std::isfinite(dy)) dot(dx, dy, penWidth, rgb);
+}
+
 void RasterSurface::render(const Primitive& p, const DrawingFrame& f) {
+    if (p.kind == Primitive::Kind::Point) {
+        renderPoint(p.x1, p.y1, p.penWidth, p.colour.rgb(), f);
+        return;
+    }
     if (!ensurePicture()) return;
     const double sx = f.logicalSize.width() * dpr_ / f.scaleWidth;
     const double sy = f.logicalSize.height() * dpr_ / f.scaleHeight;
     const double ax = p.x1 * sx, ay = p.y1 * sy;
     if (!std::isfinite(ax) || !std::isfinite(ay)) return;
-    if (p.kind == Primitive::Kind::Point) {
-        dot(ax, ay, p.penWidth, p.colour.rgb());
-        return;
-    }
     const double bx = p.x2 * sx, by = p.y2 * sy;
     if (!std::isfinite(bx) || !std::isfinite(by)) return;
     line(ax, ay, bx, by, p.penWidth, p.colour.rgb());
@@ -273,12 +289,7 @@ void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
     const QRgb rgb = colour.rgb();
     record_.AddPoint(frame_, fx, fy, rgb, penWidth_);
     ++drawn_;
-    Primitive p;
-    p.x1 = fx;
-    p.y1 = fy;
-    p.colour = QColor::fromRgb(rgb);
-    p.penWidth = penWidth_;
-    render(p, frame_);
+    renderPoint(fx, fy, penWidth_, rgb, frame_);
 }
 
 void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {

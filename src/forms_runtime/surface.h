@@ -166,6 +166,9 @@ public:
     // The part of the picture, in its pixels, that changed since the last call: what a window
     // showing the surface has to repaint.
     QRegion TakeChangedRegion();
+    // The part of the picture, in its pixels, drawn on since the last erase: everywhere else the
+    // picture is the background.
+    QRegion InkedRegion() const { return inkedTiles_.Region(); }
 
     // What was drawn since the last ClearSurface.
     const DrawingRecord& Record() const { return record_; }
@@ -178,6 +181,7 @@ public:
 
 private:
     void render(const Primitive& p, const DrawingFrame& frame);
+    void renderPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& frame);
     void dot(double dx, double dy, int penWidth, QRgb rgb);
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
     int deviceSize(int penWidth) const;
