@@ -15,10 +15,12 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "controls.h"
 #include "runtime.h"
+#include "window_system.h"
 
 namespace forms {
 
@@ -59,6 +61,28 @@ private:
     }
     Screen& screen_;
     bool pending_ = false;
+};
+
+// Hands the native events Qt is about to handle to a function, which says whether it took them.
+class NativeEventHook final : public QAbstractNativeEventFilter {
+public:
+    using Handler = std::function<bool(const QByteArray&, void*)>;
+    explicit NativeEventHook(Handler handler) : handler_(std::move(handler)) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~NativeEventHook() override {
+        if (QCoreApplication::instance() != nullptr) {
+            QCoreApplication::instance()->removeNativeEventFilter(this);
+        }
+    }
+    NativeEventHook(const NativeEventHook&) = delete;
+    NativeEventHook& operator=(const NativeEventHook&) = delete;
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        return handler_(eventType, message);
+    }
+
+private:
+    Handler handler_;
 };
 
 // Fits the screen to the display before it is first shown and whenever its window, its frame or
@@ -103,6 +127,12 @@ std::optional<QMargins>& knownFrame() {
     static std::optional<QMargins> frame;
     return frame;
 }
+
+// How long a screen covered by a maximised screen brought to the front keeps its window buffer.
+// Letting go of a buffer keeps the program and the window system busy for several milliseconds,
+// and the screen in front is to be painted first: time enough for the window system to restack
+// the windows and for that paint, under load.
+constexpr int kReleaseCoveredAfterMs = 250;
 
 // Before any window has been mapped: a title bar and thin borders, in device pixels.
 constexpr QMargins kFrameGuess{4, 32, 4, 4};
@@ -230,7 +260,7 @@ void Screen::resizeEvent(QResizeEvent* event) {
     // behind are covered once more.
     if (isActiveWindow() && screen() != nullptr &&
         frameGeometry().contains(screen()->availableGeometry())) {
-        coverOthers();
+        coverOthers(Release::AfterAMoment);
     }
 }
 
@@ -244,7 +274,8 @@ void Screen::showEvent(QShowEvent* event) {
         windowHandle()->installEventFilter(this);
         watchingWindow_ = true;
     }
-    coverOthers();
+    coverOthers(Release::AtOnce);
+    fillUncoveredWithBackground();
     if (captionFontsPrepared_) return;
     captionFontsPrepared_ = true;
     // Shown, not yet mapped: by the next turn of the event loop the request to map the window
@@ -272,16 +303,16 @@ void Screen::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
         uncover();
-        coverOthers();
+        coverOthers(Release::AfterAMoment);
     }
 }
 
 bool Screen::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == windowHandle() && bufferReleased_) {
+    if (watched == windowHandle()) {
         // Covered, the window paints nothing (a paint would take the whole buffer again) and
         // keeps what is to be painted; shown again, it paints the whole window first.
-        if (event->type() == QEvent::UpdateRequest) return true;
-        if (event->type() == QEvent::Expose) uncover();
+        if (event->type() == QEvent::UpdateRequest && bufferReleased_) return true;
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) uncover();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -295,23 +326,27 @@ bool Screen::event(QEvent* event) {
 }
 
 void Screen::uncover() {
+    ++uncoverings_;
     if (!bufferReleased_) return;
     bufferReleased_ = false;
     update();
 }
 
-void Screen::coverOthers() {
+void Screen::coverOthers(Release when) {
     if (!isVisible()) return;
     const bool coversDisplay =
         screen() != nullptr && frameGeometry().contains(screen()->availableGeometry());
     if (state_ != State::Maximised && !coversDisplay) return;
+    const int delay = when == Release::AtOnce ? 0 : kReleaseCoveredAfterMs;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* other = qobject_cast<Screen*>(window);
         if (other == nullptr || other == this || !other->isVisible()) continue;
         if (other->screen() != screen()) continue;
-        // After what this screen shows has reached the window system: letting go of a buffer
-        // talks to the window system, and the user waits for the screen in front, not for that.
-        QTimer::singleShot(0, other, [other] { other->releaseWindowBuffer(); });
+        // Once the event that shows or raises this screen has been handled; a screen uncovered
+        // in the meantime keeps its buffer.
+        QTimer::singleShot(delay, other, [other, coverings = other->uncoverings_] {
+            if (other->uncoverings_ == coverings) other->releaseWindowBuffer();
+        });
     }
 }
 
@@ -329,6 +364,45 @@ void Screen::releaseWindowBuffer() {
     store->beginPaint(QRegion(0, 0, 1, 1));
     store->endPaint();
     bufferReleased_ = true;
+}
+
+// A drawing screen is mostly background: the window system fills what it uncovers with it, and
+// the screen repaints only its controls and what is drawn there. A screen covered by a maximised
+// one comes back to the front for the cost of its drawing, not of the whole window.
+void Screen::fillUncoveredWithBackground() {
+    if (!surface_ || coveredDrawing_ != CoveredDrawing::Kept) return;
+    const WId window = internalWinId();
+    if (window == 0 || window == filledWindow_) return;
+    if (!window_system::FillUncoveredWith(window, surface_->Background().rgb())) return;
+    filledWindow_ = window;
+    if (!uncoveredFilter_) {
+        uncoveredFilter_ =
+            std::make_unique<NativeEventHook>([this](const QByteArray& type, void* message) {
+                return paintUncovered(type, message);
+            });
+    }
+}
+
+bool Screen::paintUncovered(const QByteArray& eventType, void* message) {
+    const std::optional<window_system::Uncovered> uncovered =
+        window_system::UncoveredArea(eventType, message);
+    if (!uncovered || uncovered->window != filledWindow_ || filledWindow_ != internalWinId()) {
+        return false;
+    }
+    // A window Qt does not yet take for visible, or one whose buffer is gone, is painted whole
+    // by Qt.
+    const QWindow* window = windowHandle();
+    if (window == nullptr || !window->isExposed() || bufferReleased_) return false;
+    const QImage& picture = surface_->Picture();
+    QRegion content = picture.isNull()
+                          ? QRegion()
+                          : LogicalRegion(surface_->InkedRegion(), picture.devicePixelRatio());
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child != drawing_ && !child->isWindow() && child->isVisible())
+            content += child->geometry();
+    }
+    update(content & LogicalRegion(QRegion(uncovered->area), devicePixelRatioF()));
+    return true;
 }
 
 void Screen::DescribeDrawing(const QString& description) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractNativeEventFilter>
 #include <QFont>
 #include <QMargins>
 #include <QPointer>
@@ -111,9 +112,17 @@ private:
     // Loads the fonts of the controls' captions, and sets the captions, ahead of the first paint.
     void PrepareCaptionFonts();
     void boundToDisplays();
-    void coverOthers();
+    // When the screens this one covers let go of their buffers: at once when it is being shown
+    // (its own buffer comes only once the window system has mapped it), after a moment when it
+    // is brought to the front (it is painted at once, and the user waits for that).
+    enum class Release { AtOnce, AfterAMoment };
+    void coverOthers(Release when);
     void releaseWindowBuffer();
     void uncover();
+    // Once the screen is on the window system: what it uncovers of the window shows the
+    // drawing's background at once, and the screen paints only the rest.
+    void fillUncoveredWithBackground();
+    bool paintUncovered(const QByteArray& eventType, void* message);
     void rememberPlace(QWidget* control, QRect twips);
     void applyZoom(double zoom);
     // The window manager's frame around the client area: the real one once the window is
@@ -129,6 +138,11 @@ private:
     QWidget* first_ = nullptr;
     CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
     bool bufferReleased_ = false;
+    // How often the screen has come to the front: a release planned before it came is dropped.
+    int uncoverings_ = 0;
+    // The native window the window system fills with the background where it is uncovered.
+    WId filledWindow_ = 0;
+    std::unique_ptr<QAbstractNativeEventFilter> uncoveredFilter_;
     bool watchingWindow_ = false;
     bool captionFontsPrepared_ = false;
     DrawingPicture* drawing_ = nullptr;

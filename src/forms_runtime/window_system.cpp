@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -74,6 +75,14 @@ uint8_t inputExtensionOpcode() {
     return opcode;
 }
 
+// A colour component, 0 to 255, in the bits of a true-colour visual's mask.
+uint32_t inMask(int component, uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const uint32_t largest = mask >> shift;
+    return ((static_cast<uint32_t>(component) * largest + 127U) / 255U) << shift;
+}
+
 }  // namespace
 
 bool MaximisesWindows() {
@@ -117,6 +126,53 @@ std::optional<WId> PressedWindow(const QByteArray& eventType, void* message) {
         default:
             return std::nullopt;
     }
+}
+
+bool FillUncoveredWith(WId window, QRgb colour) {
+    xcb_connection_t* connection = x11Connection();
+    if (connection == nullptr || window == 0) return false;
+    const auto id = static_cast<xcb_window_t>(window);
+    ReplyPtr<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, id),
+                                        nullptr),
+        &std::free);
+    ReplyPtr<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, id), nullptr), &std::free);
+    if (!attributes || !geometry) return false;
+    // The pixel value of the colour in the window's visual; only a true-colour one has it for
+    // certain, without a colour map.
+    for (auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection)); screens.rem;
+         xcb_screen_next(&screens)) {
+        for (auto depths = xcb_screen_allowed_depths_iterator(screens.data); depths.rem;
+             xcb_depth_next(&depths)) {
+            for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem;
+                 xcb_visualtype_next(&visuals)) {
+                const xcb_visualtype_t& visual = *visuals.data;
+                if (visual.visual_id != attributes->visual) continue;
+                if (visual._class != XCB_VISUAL_CLASS_TRUE_COLOR) return false;
+                const uint32_t rgbBits = visual.red_mask | visual.green_mask | visual.blue_mask;
+                const uint32_t allBits = geometry->depth >= 32 ? ~0U : (1U << geometry->depth) - 1U;
+                // Bits outside the colour masks are alpha: opaque.
+                const uint32_t pixel = inMask(qRed(colour), visual.red_mask) |
+                                       inMask(qGreen(colour), visual.green_mask) |
+                                       inMask(qBlue(colour), visual.blue_mask) |
+                                       (allBits & ~rgbBits);
+                xcb_change_window_attributes(connection, id, XCB_CW_BACK_PIXEL, &pixel);
+                xcb_flush(connection);
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+std::optional<Uncovered> UncoveredArea(const QByteArray& eventType, void* message) {
+    if (eventType != "xcb_generic_event_t") return std::nullopt;
+    const auto* event = static_cast<const xcb_generic_event_t*>(message);
+    if ((event->response_type & ~0x80) != XCB_EXPOSE) return std::nullopt;
+    const auto* expose = static_cast<const xcb_expose_event_t*>(message);
+    return Uncovered{static_cast<WId>(expose->window),
+                     QRect(expose->x, expose->y, expose->width, expose->height)};
 }
 
 }  // namespace forms::window_system

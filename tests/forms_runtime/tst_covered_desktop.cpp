@@ -66,6 +66,9 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     const QRect button = kept.button->geometry();
     const QPoint frame(button.left(), button.center().y());
     QTRY_VERIFY(shownAt(kept, frame) != shownAt(kept, QPoint(5, kept.height() - 5)));
+    // Where nothing is drawn, the window system itself shows the drawing's background.
+    QTRY_COMPARE(shownAt(kept, QPoint(5, kept.height() - 5)),
+                 kept.DrawingSurface().Background().rgb() & 0xFFFFFFU);
 
     // Shown again, the screen whose drawing went draws it again at its activation.
     runtime.ShowScreen(lost);
