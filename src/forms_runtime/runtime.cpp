@@ -134,9 +134,16 @@ public:
         return false;
     }
 
-    // While a message is open Qt drops every press on the screens: such a press brings the box
-    // back, wherever the window manager has put it.
+    // What the window system uncovers of a screen goes to the screen, which may paint only part
+    // of it. While a message is open Qt drops every press on the screens: such a press brings the
+    // box back, wherever the window manager has put it.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        if (const auto uncovered = window_system::UncoveredArea(eventType, message)) {
+            for (Screen* screen : screens) {
+                if (screen->PaintUncovered(*uncovered)) return true;
+            }
+            return false;
+        }
         if (!box) return false;
         const std::optional<WId> pressed = window_system::PressedWindow(eventType, message);
         if (!pressed) return false;

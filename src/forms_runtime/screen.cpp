@@ -15,7 +15,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <optional>
 
 #include "controls.h"
@@ -61,28 +60,6 @@ private:
     }
     Screen& screen_;
     bool pending_ = false;
-};
-
-// Hands the native events Qt is about to handle to a function, which says whether it took them.
-class NativeEventHook final : public QAbstractNativeEventFilter {
-public:
-    using Handler = std::function<bool(const QByteArray&, void*)>;
-    explicit NativeEventHook(Handler handler) : handler_(std::move(handler)) {
-        QCoreApplication::instance()->installNativeEventFilter(this);
-    }
-    ~NativeEventHook() override {
-        if (QCoreApplication::instance() != nullptr) {
-            QCoreApplication::instance()->removeNativeEventFilter(this);
-        }
-    }
-    NativeEventHook(const NativeEventHook&) = delete;
-    NativeEventHook& operator=(const NativeEventHook&) = delete;
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        return handler_(eventType, message);
-    }
-
-private:
-    Handler handler_;
 };
 
 // Fits the screen to the display before it is first shown and whenever its window, its frame or
@@ -375,18 +352,11 @@ void Screen::fillUncoveredWithBackground() {
     if (window == 0 || window == filledWindow_) return;
     if (!window_system::FillUncoveredWith(window, surface_->Background().rgb())) return;
     filledWindow_ = window;
-    if (!uncoveredFilter_) {
-        uncoveredFilter_ =
-            std::make_unique<NativeEventHook>([this](const QByteArray& type, void* message) {
-                return paintUncovered(type, message);
-            });
-    }
 }
 
-bool Screen::paintUncovered(const QByteArray& eventType, void* message) {
-    const std::optional<window_system::Uncovered> uncovered =
-        window_system::UncoveredArea(eventType, message);
-    if (!uncovered || uncovered->window != filledWindow_ || filledWindow_ != internalWinId()) {
+bool Screen::PaintUncovered(const window_system::Uncovered& uncovered) {
+    if (filledWindow_ == 0 || uncovered.window != filledWindow_ ||
+        filledWindow_ != internalWinId()) {
         return false;
     }
     // A window Qt does not yet take for visible, or one whose buffer is gone, is painted whole
@@ -401,7 +371,7 @@ bool Screen::paintUncovered(const QByteArray& eventType, void* message) {
         if (child != drawing_ && !child->isWindow() && child->isVisible())
             content += child->geometry();
     }
-    update(content & LogicalRegion(QRegion(uncovered->area), devicePixelRatioF()));
+    update(content & LogicalRegion(QRegion(uncovered.area), devicePixelRatioF()));
     return true;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QAbstractNativeEventFilter>
 #include <QFont>
 #include <QMargins>
 #include <QPointer>
@@ -13,6 +12,7 @@
 
 #include "runtime.h"
 #include "surface.h"
+#include "window_system.h"
 
 namespace forms {
 
@@ -92,6 +92,11 @@ public:
 
     Runtime& RuntimeOf() const { return runtime_; }
 
+    // What the window system has uncovered of the screen's window, as the runtime sees it come:
+    // on a screen whose window the window system fills with the drawing's background, only the
+    // drawing and the controls there are painted, and this returns true; otherwise Qt paints it.
+    bool PaintUncovered(const window_system::Uncovered& uncovered);
+
 protected:
     // What the screens' handlers call: the runtime's operations, as this screen's.
     void ShowScreen(const ScreenHandle& screen) { runtime_.ShowScreen(screen); }
@@ -122,7 +127,6 @@ private:
     // Once the screen is on the window system: what it uncovers of the window shows the
     // drawing's background at once, and the screen paints only the rest.
     void fillUncoveredWithBackground();
-    bool paintUncovered(const QByteArray& eventType, void* message);
     void rememberPlace(QWidget* control, QRect twips);
     void applyZoom(double zoom);
     // The window manager's frame around the client area: the real one once the window is
@@ -142,7 +146,6 @@ private:
     int uncoverings_ = 0;
     // The native window the window system fills with the background where it is uncovered.
     WId filledWindow_ = 0;
-    std::unique_ptr<QAbstractNativeEventFilter> uncoveredFilter_;
     bool watchingWindow_ = false;
     bool captionFontsPrepared_ = false;
     DrawingPicture* drawing_ = nullptr;
