@@ -2,11 +2,40 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace forms {
 
 namespace {
+// A blank picture of that many device pixels. A large one is kept in huge pages where the
+// system has them: drawing a figure and repainting what changed touch a few pixels on each of
+// thousands of rows, and with small pages each row is a page of its own to look up.
+QImage newPicture(QSize size) {
+#ifdef __linux__
+    constexpr std::size_t kHugePage = std::size_t{2} << 20;
+    const auto bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(std::max(0, size.height())) *
+                              static_cast<std::size_t>(bytesPerLine);
+    if (bytes >= 2 * kHugePage && bytes <= (std::size_t{1} << 30)) {
+        const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+        if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
+            madvise(memory, rounded, MADV_HUGEPAGE);
+            QImage picture(
+                static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
+                QImage::Format_RGB32, [](void* block) { std::free(block); }, memory);
+            if (!picture.isNull()) return picture;
+            std::free(memory);
+        }
+    }
+#endif
+    return QImage(size, QImage::Format_RGB32);
+}
+
 // A row not drawn on: any span merged into it replaces it.
 constexpr std::pair<int, int> kNoInk{std::numeric_limits<int>::max(), 0};
 // Device pixel ratios a surface accepts; others are taken as 1.
@@ -126,7 +155,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     const QSize size = wanted.boundedTo(limit);
     if (!newRatio && size == image_.size()) return;
 
-    QImage grown(size, QImage::Format_RGB32);
+    QImage grown = newPicture(size);
     if (grown.isNull()) return;  // no memory for it: the old picture stays
     grown.fill(background_);
     std::vector<std::pair<int, int>> inked(static_cast<std::size_t>(size.height()), kNoInk);
@@ -161,7 +190,7 @@ void RasterSurface::Release() {
 
 bool RasterSurface::ensurePicture() {
     if (!image_.isNull()) return true;
-    QImage picture(deviceSizeOf(logical_), QImage::Format_RGB32);
+    QImage picture = newPicture(deviceSizeOf(logical_));
     if (picture.isNull()) return false;
     picture.fill(background_);
     picture.setDevicePixelRatio(dpr_);
