@@ -33,6 +33,18 @@ public:
     // row of pixels y, clipped to the picture.
     std::vector<std::pair<int, int>> Runs(int y) const;
 
+    // Calls visit(column, row) for each changed tile.
+    template <class Visit>
+    void ForEachTile(Visit&& visit) const {
+        if (count_ == 0) return;
+        for (int row = 0; row < rows_; ++row) {
+            for (int column = 0; column < columns_; ++column) {
+                if (tiles_[static_cast<std::size_t>(row) * columns_ + column] != 0)
+                    visit(column, row);
+            }
+        }
+    }
+
     // The changed tiles as a region of the picture's pixels, clipped to the picture.
     QRegion Region() const;
 

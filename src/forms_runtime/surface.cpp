@@ -145,6 +145,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
         devicePixelRatio > kMaxRatio) {
         devicePixelRatio = 1.0;
     }
+    finishErase();
     logical_ = logicalSize.expandedTo(QSize(1, 1));
     frame_.logicalSize = logical_;
     const bool newRatio = image_.isNull() || devicePixelRatio != dpr_;
@@ -181,6 +182,10 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
 }
 
 void RasterSurface::Release() {
+    dropErase();
+    kept_.reset();
+    std::vector<Erasing>().swap(tileErasing_);
+    std::vector<std::pair<int, int>>().swap(inkToErase_);
     record_.Clear();
     image_ = QImage();
     std::vector<std::pair<int, int>>().swap(inked_);
@@ -202,6 +207,7 @@ bool RasterSurface::ensurePicture() {
 
 void RasterSurface::SetBackground(const QColor& colour) {
     background_ = colour;
+    dropErase();
     if (!image_.isNull()) image_.fill(background_);
     std::fill(inked_.begin(), inked_.end(), kNoInk);
     inkedTiles_.Clear();
@@ -239,7 +245,14 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) {
     for (int from = x0; from < x1;) {
         const int to =
             std::min(x1, (from / ChangedTiles::kTileWidth + 1) * ChangedTiles::kTileWidth);
-        if (std::any_of(line + from, line + to, [rgb](QRgb pixel) { return pixel != rgb; })) {
+        bool compareLater = false;
+        if (erasing_) {
+            const std::size_t tile = tileOf(from, row);
+            if (tileErasing_[tile] == Erasing::Pending) eraseTile(tile, Keep::Before);
+            compareLater = tileErasing_[tile] == Erasing::Kept;
+        }
+        if (!compareLater &&
+            std::any_of(line + from, line + to, [rgb](QRgb pixel) { return pixel != rgb; })) {
             changed_.Add(from, row, to, row + 1);
         }
         from = to;
@@ -345,41 +358,147 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
 void RasterSurface::ClearSurface() {
     record_.Clear();
     if (image_.isNull()) return;
-    // Each span is copied from a row of background, which the library copies at full speed.
-    const QRgb rgb = background_.rgb();
-    const auto width = static_cast<std::size_t>(image_.width());
-    if (blankRow_.size() != width || blankRow_.front() != rgb) blankRow_.assign(width, rgb);
-    uchar* bits = image_.bits();
-    const qsizetype stride = image_.bytesPerLine();
-    // Within a row's span, only the tiles drawn on since the last clear can hold ink.
-    int tileRow = -1;
-    std::vector<std::pair<int, int>> inkedRuns;
-    for (int row = 0; row < image_.height(); ++row) {
-        auto& [first, last] = inked_[static_cast<std::size_t>(row)];
-        if (first >= last) continue;
-        if (row / ChangedTiles::kTileHeight != tileRow) {
-            tileRow = row / ChangedTiles::kTileHeight;
-            inkedRuns = inkedTiles_.Runs(row);
-        }
-        auto* line = reinterpret_cast<QRgb*>(bits + row * stride);
-        for (const auto& [runFirst, runLast] : inkedRuns) {
-            const int from = std::max(first, runFirst);
-            const int to = std::min(last, runLast);
-            if (from >= to) continue;
-            std::memcpy(line + from, blankRow_.data() + from,
-                        static_cast<std::size_t>(to - from) * sizeof(QRgb));
-        }
-        first = kNoInk.first;
-        last = kNoInk.second;
-    }
-    // Only what was drawn since the last clear can differ from the background.
-    changed_.Add(inkedTiles_);
+    finishErase();
+    if (inkedTiles_.IsEmpty()) return;
+    // Nothing is erased yet: the tiles drawn on are to be, and each row's ink with them.
+    std::swap(inked_, inkToErase_);
+    std::fill(inked_.begin(), inked_.end(), kNoInk);
+    inkedTiles_.ForEachTile([this](int column, int row) {
+        tileErasing_[static_cast<std::size_t>(row) * tileColumns() + column] = Erasing::Pending;
+    });
     inkedTiles_.Clear();
+    erasing_ = true;
+}
+
+std::size_t RasterSurface::tileOf(int x, int y) const {
+    return static_cast<std::size_t>(y / ChangedTiles::kTileHeight) * tileColumns() +
+           static_cast<std::size_t>(x / ChangedTiles::kTileWidth);
+}
+
+QRect RasterSurface::tileRect(std::size_t tile) const {
+    const int column = static_cast<int>(tile % tileColumns());
+    const int row = static_cast<int>(tile / tileColumns());
+    return QRect(column * ChangedTiles::kTileWidth, row * ChangedTiles::kTileHeight,
+                 ChangedTiles::kTileWidth, ChangedTiles::kTileHeight) &
+           image_.rect();
+}
+
+void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
+    const QRect area = tileRect(tile);
+    QRgb* before = nullptr;
+    if (keep == Keep::Before && keptTiles_.size() < kMaxKeptTiles) {
+        // Its pages are taken only as tiles are kept.
+        if (!kept_) kept_.reset(new QRgb[kMaxKeptTiles * kTilePixels]);
+        before = kept_.get() + keptTiles_.size() * kTilePixels;
+        keptTiles_.push_back(tile);
+    }
+    const QRgb background = background_.rgb();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const auto [first, last] = inkToErase_[static_cast<std::size_t>(y)];
+        const int from = std::max(first, area.left());
+        const int to = std::min(last, area.right() + 1);
+        if (from >= to) continue;  // background: nothing to keep, nothing to erase
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        if (before != nullptr) {
+            std::copy(line + area.left(), line + area.right() + 1,
+                      before + static_cast<std::size_t>(y - area.top()) * ChangedTiles::kTileWidth);
+        }
+        std::fill(line + from, line + to, background);
+    }
+    if (before != nullptr) {
+        tileErasing_[tile] = Erasing::Kept;
+    } else {
+        tileErasing_[tile] = Erasing::No;
+        changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    }
+}
+
+void RasterSurface::finishErase() const {
+    if (!erasing_) return;
+    erasing_ = false;
+    // The tiles drawn on since the erase changed where they differ from what they held.
+    const QRgb background = background_.rgb();
+    for (std::size_t i = 0; i < keptTiles_.size(); ++i) {
+        const std::size_t tile = keptTiles_[i];
+        tileErasing_[tile] = Erasing::No;
+        const QRect area = tileRect(tile);
+        const QRgb* before = kept_.get() + i * kTilePixels;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto row = static_cast<std::size_t>(y);
+            // A row with no ink before nor since is background in both; one with no ink before
+            // was background, and nothing of it was kept.
+            const bool inkedBefore =
+                inkToErase_[row].first <= area.right() && inkToErase_[row].second > area.left();
+            const bool inkedSince =
+                inked_[row].first <= area.right() && inked_[row].second > area.left();
+            if (!inkedBefore && !inkedSince) continue;
+            const QRgb* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y)) + area.left();
+            const QRgb* end = line + area.width();
+            const bool same =
+                inkedBefore ? std::equal(line, end,
+                                         before + static_cast<std::size_t>(y - area.top()) *
+                                                      ChangedTiles::kTileWidth)
+                            : std::all_of(line, end,
+                                          [background](QRgb pixel) { return pixel == background; });
+            if (!same) {
+                changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+                break;
+            }
+        }
+    }
+    keptTiles_.clear();
+    // The others were not drawn on again: their ink goes, row by row, each run of tiles at once.
+    const auto width = static_cast<std::size_t>(image_.width());
+    if (blankRow_.size() != width || blankRow_.front() != background)
+        blankRow_.assign(width, background);
+    const std::size_t columns = tileColumns();
+    for (std::size_t tileRow = 0; tileRow * columns < tileErasing_.size(); ++tileRow) {
+        const Erasing* states = tileErasing_.data() + tileRow * columns;
+        const int top = static_cast<int>(tileRow) * ChangedTiles::kTileHeight;
+        const int bottom = std::min(image_.height(), top + ChangedTiles::kTileHeight);
+        for (std::size_t column = 0; column < columns;) {
+            if (states[column] != Erasing::Pending) {
+                ++column;
+                continue;
+            }
+            const std::size_t firstColumn = column;
+            while (column < columns && states[column] == Erasing::Pending) ++column;
+            const int left = static_cast<int>(firstColumn) * ChangedTiles::kTileWidth;
+            const int right =
+                std::min(image_.width(), static_cast<int>(column) * ChangedTiles::kTileWidth);
+            for (int y = top; y < bottom; ++y) {
+                const auto [first, last] = inkToErase_[static_cast<std::size_t>(y)];
+                const int from = std::max(first, left);
+                const int to = std::min(last, right);
+                if (from >= to) continue;
+                std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(y)) + from,
+                            blankRow_.data() + from,
+                            static_cast<std::size_t>(to - from) * sizeof(QRgb));
+            }
+            changed_.Add(left, top, right, bottom);
+        }
+    }
+    std::fill(tileErasing_.begin(), tileErasing_.end(), Erasing::No);
+    std::fill(inkToErase_.begin(), inkToErase_.end(), kNoInk);
+}
+
+void RasterSurface::dropErase() {
+    erasing_ = false;
+    keptTiles_.clear();
+    std::fill(tileErasing_.begin(), tileErasing_.end(), Erasing::No);
+    std::fill(inkToErase_.begin(), inkToErase_.end(), kNoInk);
 }
 
 void RasterSurface::resetChanges() {
     changed_.Reset(image_.size());
     changed_.AddAll();
+    erasing_ = false;
+    keptTiles_.clear();
+    tileErasing_.assign(
+        tileColumns() * static_cast<std::size_t>((image_.height() + ChangedTiles::kTileHeight - 1) /
+                                                 ChangedTiles::kTileHeight),
+        Erasing::No);
+    inkToErase_.assign(static_cast<std::size_t>(image_.height()), kNoInk);
     // The picture kept its drawing where it was: so do the tiles drawn on.
     inkedTiles_.Reset(image_.size());
     for (int row = 0; row < static_cast<int>(inked_.size()); ++row) {
@@ -389,6 +508,7 @@ void RasterSurface::resetChanges() {
 }
 
 QRegion RasterSurface::TakeChangedRegion() {
+    finishErase();
     QRegion region = changed_.Region();
     changed_.Clear();
     return region;
@@ -399,6 +519,7 @@ void RasterSurface::AddCaption(const QString& text, const QColor& colour) {
 }
 
 QImage RasterSurface::Snapshot() const {
+    finishErase();
     const QSize device = deviceSizeOf(logical_);
     QImage cut(device, QImage::Format_RGB32);
     if (cut.isNull()) return {};

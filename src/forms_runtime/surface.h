@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -158,7 +159,10 @@ public:
 
     // The picture, at the device pixel ratio (its devicePixelRatio() is set). It may be smaller
     // than the client area, never larger than the maximum size.
-    const QImage& Picture() const { return image_; }
+    const QImage& Picture() const {
+        finishErase();
+        return image_;
+    }
     // The picture cut to the client area (as far as the maximum size), at the device pixel
     // ratio.
     QImage Snapshot() const;
@@ -187,6 +191,26 @@ private:
     int deviceSize(int penWidth) const;
     bool ensurePicture();
     void span(int row, int x0, int x1, QRgb rgb);
+    // An erase leaves the picture's pixels as they are until the picture is next read or its
+    // changes taken: a tile drawn on before then is erased first, keeping what it held, so that
+    // a drawing made again the same after an erase (axes, a figure) changes nothing on screen.
+    // Until then the picture is logically blank where it held ink.
+    enum class Erasing : std::uint8_t { No, Pending, Kept };
+    std::size_t tileColumns() const {
+        return static_cast<std::size_t>((image_.width() + ChangedTiles::kTileWidth - 1) /
+                                        ChangedTiles::kTileWidth);
+    }
+    std::size_t tileOf(int x, int y) const;
+    // Tiles drawn on again after an erase beyond this are taken as changed, unkept.
+    static constexpr std::size_t kMaxKeptTiles = 512;
+    static constexpr std::size_t kTilePixels =
+        std::size_t{ChangedTiles::kTileWidth} * ChangedTiles::kTileHeight;
+    QRect tileRect(std::size_t tile) const;
+    // Erases the tile's ink; with Keep::Before, what it held is kept to compare with later.
+    enum class Keep { Nothing, Before };
+    void eraseTile(std::size_t tile, Keep keep) const;
+    void finishErase() const;
+    void dropErase();
     // The change tiles for a new picture: none drawn on, all to be repainted.
     void resetChanges();
     // A client area's size in device pixels, as far as the picture keeps it.
@@ -195,13 +219,21 @@ private:
     // For each row of the picture, the columns [first, last) drawn on since it was last filled
     // with the background: a clear repaints only those, not the whole picture.
     std::vector<std::pair<int, int>> inked_;
-    std::vector<QRgb> blankRow_;
+    mutable std::vector<QRgb> blankRow_;
     // The tiles whose pixels changed since TakeChangedRegion(), and those drawn on since the last
     // clear.
-    ChangedTiles changed_;
+    mutable ChangedTiles changed_;
     ChangedTiles inkedTiles_;
+    // An erase not yet carried out: each tile's state, each row's ink to erase as inked_ gave it,
+    // and what the tiles drawn on since held (kTileWidth x kTileHeight pixels each, in the order
+    // of keptTiles_).
+    mutable bool erasing_ = false;
+    mutable std::vector<Erasing> tileErasing_;
+    mutable std::vector<std::pair<int, int>> inkToErase_;
+    mutable std::unique_ptr<QRgb[]> kept_;
+    mutable std::vector<std::size_t> keptTiles_;
 
-    QImage image_;
+    mutable QImage image_;
     QSize logical_;
     QSize maximum_{4096, 4096};
     qreal dpr_ = 1.0;

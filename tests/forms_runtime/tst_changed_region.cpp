@@ -3,6 +3,7 @@
 #include <QPaintEvent>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 #include "forms_runtime/changed_tiles.h"
 #include "forms_runtime/runtime.h"
@@ -88,6 +89,8 @@ private slots:
     void nothingDrawnNothingChanged();
     void drawingOverItselfChangesNothing();
     void tilesClipToThePicture();
+    void drawingAfterAnErase_data();
+    void drawingAfterAnErase();
     void windowRepaintsOnlyWhatChanged();
 };
 
@@ -183,6 +186,11 @@ void ChangedRegionTest::drawingOverItselfChangesNothing() {
              qPrintable(QString::number(share(region, QSize(640, 480)))));
     ellipse(s, 30);
     QVERIFY(s.TakeChangedRegion().isEmpty());
+    // Erased and drawn again the same, as the calibration screen does when the ratio goes back.
+    s.ClearSurface();
+    draw(s, Action::Axes);
+    ellipse(s, 30);
+    QVERIFY(s.TakeChangedRegion().isEmpty());
     // A dot of another colour on the ring is a change.
     s.PlotPoint(90, 50, Qt::blue);
     QVERIFY(s.TakeChangedRegion().contains(QPoint(576, 240)));
@@ -203,6 +211,126 @@ void ChangedRegionTest::tilesClipToThePicture() {
     QCOMPARE(tiles.Runs(h + 1), (std::vector<std::pair<int, int>>{{2 * w, 2 * w + 6}}));
     QCOMPARE(tiles.Runs(5), (std::vector<std::pair<int, int>>{{0, w}}));
     QVERIFY(tiles.Runs(h + 8).empty());
+}
+
+namespace {
+
+// What is drawn in one of the steps of drawingAfterAnErase.
+enum class Step {
+    Axes,
+    Ring30,
+    Ring15,
+    Clear,
+    Read,        // the picture is read in between
+    Grow,        // the client area grows
+    Background,  // another background
+    Stripes,     // thick lines across the whole picture
+};
+
+void apply(forms::RasterSurface& s, Step step) {
+    switch (step) {
+        case Step::Axes:
+            draw(s, Action::Axes);
+            break;
+        case Step::Ring30:
+            ellipse(s, 30);
+            break;
+        case Step::Ring15:
+            ellipse(s, 15);
+            break;
+        case Step::Clear:
+            s.ClearSurface();
+            break;
+        case Step::Read:
+            (void)s.Picture();
+            break;
+        case Step::Grow:
+            s.Resize(QSize(800, 600), s.DevicePixelRatio());
+            break;
+        case Step::Background:
+            s.SetBackground(QColor(200, 220, 255));
+            break;
+        case Step::Stripes:
+            s.PenWidth(3);
+            for (double y = 0.5; y < 100; y += 2) s.DrawLine(0, y, 100, y);
+            s.PenWidth(1);
+            break;
+    }
+}
+
+}  // namespace
+
+void ChangedRegionTest::drawingAfterAnErase_data() {
+    QTest::addColumn<QList<int>>("before");  // drawn, then the changes are taken
+    QTest::addColumn<QList<int>>("after");   // the steps after; the last erase among them...
+    QTest::addColumn<QList<int>>("afresh");  // ...leaves the picture as these alone draw it
+    QTest::addColumn<qreal>("dpr");
+    QTest::addColumn<QSize>("size");
+    const auto steps = [](std::initializer_list<Step> list) {
+        QList<int> out;
+        for (Step step : list) out << static_cast<int>(step);
+        return out;
+    };
+    using enum Step;
+    QTest::newRow("nothing drawn again")
+        << steps({Axes, Ring30}) << steps({Clear}) << steps({}) << 1.0 << QSize(640, 480);
+    QTest::newRow("the same again, and a smaller ring")
+        << steps({Axes, Ring30}) << steps({Clear, Axes, Ring30, Ring15})
+        << steps({Axes, Ring30, Ring15}) << 1.0 << QSize(640, 480);
+    QTest::newRow("another ring, dpr 2") << steps({Axes, Ring30}) << steps({Clear, Axes, Ring15})
+                                         << steps({Axes, Ring15}) << 2.0 << QSize(640, 480);
+    QTest::newRow("read between") << steps({Axes, Ring30}) << steps({Clear, Axes, Read, Ring15})
+                                  << steps({Axes, Ring15}) << 1.0 << QSize(640, 480);
+    QTest::newRow("two erases before the picture is read")
+        << steps({Axes, Ring30}) << steps({Clear, Ring15, Clear, Axes}) << steps({Axes}) << 1.0
+        << QSize(640, 480);
+    QTest::newRow("erased, then the client area grows")
+        << steps({Axes, Ring30}) << steps({Clear, Ring15, Grow}) << steps({Ring15, Grow}) << 1.0
+        << QSize(640, 480);
+    QTest::newRow("erased, then another background")
+        << steps({Axes, Ring30}) << steps({Clear, Ring15, Background})
+        << steps({Background, Ring15}) << 1.0 << QSize(640, 480);
+    QTest::newRow("more tiles drawn again than are kept")
+        << steps({Stripes, Ring30}) << steps({Clear, Stripes, Ring15}) << steps({Stripes, Ring15})
+        << 1.0 << QSize(1600, 1200);
+}
+
+// After an erase, what is drawn leaves the picture as if drawn on a blank one, and every pixel
+// that changed meanwhile is in the changed region.
+void ChangedRegionTest::drawingAfterAnErase() {
+    QFETCH(QList<int>, before);
+    QFETCH(QList<int>, after);
+    QFETCH(QList<int>, afresh);
+    QFETCH(qreal, dpr);
+    QFETCH(QSize, size);
+    const auto start = [dpr, size] {
+        auto s = std::make_unique<forms::RasterSurface>();
+        s->SetBackground(QColor(kBackground));
+        s->SetMaximumSize(QSize(2000, 2000));
+        s->Resize(size, dpr);
+        s->SetScale(100, 100);
+        return s;
+    };
+    const auto s = start();
+    for (int step : before) apply(*s, static_cast<Step>(step));
+    s->TakeChangedRegion();
+    const QImage was = s->Picture().copy();
+    for (int step : after) apply(*s, static_cast<Step>(step));
+    const QRegion region = s->TakeChangedRegion();
+    const QImage now = s->Picture();
+
+    const auto blank = start();
+    for (int step : afresh) apply(*blank, static_cast<Step>(step));
+    QCOMPARE(now, blank->Picture());
+
+    if (now.size() != was.size()) return;  // a new picture is repainted whole
+    for (int y = 0; y < now.height(); ++y) {
+        for (int x = 0; x < now.width(); ++x) {
+            if (now.pixel(x, y) != was.pixel(x, y) && !region.contains(QPoint(x, y)))
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1, %2 changed outside the region").arg(x).arg(y)));
+        }
+    }
 }
 
 void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
