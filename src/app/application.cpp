@@ -2,16 +2,20 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFutureWatcher>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
+#include <QPromise>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <QTranslator>
 #include <initializer_list>
+#include <memory>
 
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
@@ -56,27 +60,50 @@ void keepTheStyleLight() {
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
-// The program's icon at the sizes given, drawn from its picture.
-QIcon programIcon(std::initializer_list<int> sizes) {
+// The program's icon at the sizes given, drawn from its picture. It runs on any thread.
+QList<QImage> iconPictures(std::initializer_list<int> sizes) {
     QSvgRenderer renderer(QStringLiteral(":/icons/org.example.cicloide.svg"));
-    QIcon icon;
+    QList<QImage> pictures;
     for (const int size : sizes) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
+        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
         renderer.render(&painter);
         painter.end();
-        icon.addPixmap(pixmap);
+        pictures.append(std::move(picture));
     }
+    return pictures;
+}
+
+// The sizes of title bars and menus, and the large ones of task switchers.
+QList<QImage> smallIconPictures() { return iconPictures({16, 22, 24, 32, 48, 64}); }
+QList<QImage> largeIconPictures() { return iconPictures({128, 256}); }
+
+QIcon iconOf(const QList<QImage>& pictures) {
+    QIcon icon;
+    for (const QImage& picture : pictures) icon.addPixmap(QPixmap::fromImage(picture));
     return icon;
 }
 
-// The icon at the sizes of title bars and menus at once, and at every size once the first
-// window has been painted: drawing the large ones takes longer than showing Form1 would.
+// The work's result, as it comes from the thread pool.
+QFuture<QList<QImage>> onThreadPool(QList<QImage> (*work)()) {
+    auto promise = std::make_shared<QPromise<QList<QImage>>>();
+    promise->start();
+    QFuture<QList<QImage>> future = promise->future();
+    QThreadPool::globalInstance()->start([promise, work] {
+        promise->addResult(work());
+        promise->finish();
+    });
+    return future;
+}
+
+// The windows are mapped without the icon and take it once the first window has been painted,
+// for drawing it would hold that paint back: the sizes of title bars and menus at once then, the
+// large ones of task switchers as soon as they have been drawn on the thread pool.
 class ProgramIcon : public QObject {
 public:
     explicit ProgramIcon(QApplication& app) : QObject(&app) {
-        QApplication::setWindowIcon(programIcon({16, 22, 24, 32, 48, 64}));
+        connect(&large_, &QFutureWatcher<QList<QImage>>::finished, this, &ProgramIcon::takeLarge);
         app.installEventFilter(this);
     }
 
@@ -84,15 +111,25 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             QCoreApplication::instance()->removeEventFilter(this);
-            QMetaObject::invokeMethod(
-                this,
-                [] {
-                    QApplication::setWindowIcon(programIcon({16, 22, 24, 32, 48, 64, 128, 256}));
-                },
-                Qt::QueuedConnection);
+            // After the paint, at the next turn of the event loop.
+            QMetaObject::invokeMethod(this, &ProgramIcon::takeSmall, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void takeSmall() {
+        small_ = smallIconPictures();
+        QApplication::setWindowIcon(iconOf(small_));
+        large_.setFuture(onThreadPool(&largeIconPictures));
+    }
+    void takeLarge() {
+        if (large_.future().resultCount() == 0) return;
+        QApplication::setWindowIcon(iconOf(small_ + large_.result()));
+    }
+
+    QList<QImage> small_;
+    QFutureWatcher<QList<QImage>> large_;
 };
 
 }  // namespace

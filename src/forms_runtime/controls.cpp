@@ -3,9 +3,12 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPromise>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QThreadPool>
+#include <memory>
 
 #include "accessibility.h"
 
@@ -219,68 +222,88 @@ DocumentContainer::DocumentContainer(QWidget* parent) : QFrame(parent) {
 
 void DocumentContainer::SetDocument(Painter painter, const QString& text) {
     painter_ = std::move(painter);
-    rendered_ = QImage();
+    rendered_ = {};
+    ahead_ = {};
+    aheadPage_.reset();
     text_ = text;
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
     update();
+    renderAhead();
 }
 
 void DocumentContainer::SetZoom(double zoom) {
     if (zoom_ == zoom) return;
     zoom_ = zoom;
-    rendered_ = QImage();
     update();
+    renderAhead();
 }
 
-void DocumentContainer::paintPage(QPainter& p, const QRect& page) const {
-    p.setClipRect(page);
+DocumentContainer::Page DocumentContainer::currentPage() const {
+    return {contentsRect().size(), devicePixelRatioF(), logicalDpiX(), logicalDpiY(), zoom_};
+}
+
+DocumentContainer::Rendering DocumentContainer::render(const Painter& painter, const Page& page) {
+    Rendering rendering{page, {}};
+    const QSize pixels = (QSizeF(page.size) * page.devicePixelRatio).toSize();
+    if (pixels.isEmpty()) return rendering;
+    // A picture with the container's pixels and dots per inch, so that the document is laid out
+    // and rasterised exactly as on the window.
+    QImage image(pixels, QImage::Format_RGB32);
+    image.setDevicePixelRatio(page.devicePixelRatio);
+    image.setDotsPerMeterX(qRound(page.dpiX / 0.0254));
+    image.setDotsPerMeterY(qRound(page.dpiY / 0.0254));
+    const QRect area(QPoint(0, 0), page.size);
+    QPainter p(&image);
+    p.setClipRect(area);
     // The document's picture is a white page.
-    p.fillRect(page, Qt::white);
+    p.fillRect(area, Qt::white);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
-    if (zoom_ != 1.0) p.scale(zoom_, zoom_);
-    painter_(p);
-}
-
-bool DocumentContainer::renderedFits() const {
-    const qreal dpr = devicePixelRatioF();
-    return !rendered_.isNull() && rendered_.devicePixelRatio() == dpr &&
-           rendered_.size() == (QSizeF(contentsRect().size()) * dpr).toSize() &&
-           rendered_.logicalDpiX() == logicalDpiX() && rendered_.logicalDpiY() == logicalDpiY();
+    if (page.zoom != 1.0) p.scale(page.zoom, page.zoom);
+    painter(p);
+    p.end();
+    rendering.picture = std::move(image);
+    return rendering;
 }
 
 void DocumentContainer::renderAhead() {
-    renderAheadPosted_ = false;
-    if (!painter_ || renderedFits()) return;
-    // A picture with the container's pixels and dots per inch, so that the document is laid out
-    // and rasterised exactly as on the window.
-    const qreal dpr = devicePixelRatioF();
-    QImage image((QSizeF(contentsRect().size()) * dpr).toSize(), QImage::Format_RGB32);
-    image.setDevicePixelRatio(dpr);
-    image.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
-    image.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
-    QPainter p(&image);
-    paintPage(p, QRect(QPoint(0, 0), contentsRect().size()));
-    p.end();
-    rendered_ = std::move(image);
+    if (!painter_) return;
+    const Page page = currentPage();
+    if ((!rendered_.picture.isNull() && rendered_.page == page) || aheadPage_ == page) return;
+    // A rendering started for the container as it was is left to end by itself.
+    aheadPage_ = page;
+    auto promise = std::make_shared<QPromise<Rendering>>();
+    promise->start();
+    ahead_ = promise->future();
+    QThreadPool::globalInstance()->start([promise, painter = painter_, page] {
+        promise->addResult(render(painter, page));
+        promise->finish();
+    });
+}
+
+const QImage& DocumentContainer::picture() {
+    const Page page = currentPage();
+    if (rendered_.picture.isNull() || !(rendered_.page == page)) {
+        // Waits for the rendering ahead, if it is for this page.
+        rendered_ = aheadPage_ == page ? ahead_.result() : render(painter_, page);
+        ahead_ = {};
+        aheadPage_.reset();
+    }
+    return rendered_.picture;
 }
 
 void DocumentContainer::showEvent(QShowEvent* event) {
     QFrame::showEvent(event);
-    // Shown with its window, before the window is mapped: the rendering waits for the next turn
-    // of the event loop, by which the request to map the window has gone out.
-    if (!painter_ || renderAheadPosted_ || renderedFits()) return;
-    renderAheadPosted_ = true;
-    QMetaObject::invokeMethod(this, &DocumentContainer::renderAhead, Qt::QueuedConnection);
+    // Shown with its window, laid out at its place and zoom.
+    renderAhead();
 }
 
 void DocumentContainer::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     if (!painter_) return;
     QPainter p(this);
-    if (!renderedFits()) renderAhead();
-    p.drawImage(contentsRect().topLeft(), rendered_);
+    p.drawImage(contentsRect().topLeft(), picture());
     p.end();
     if (hasFocus()) paintFocusMark(*this);
 }

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QFrame>
+#include <QFuture>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <functional>
+#include <optional>
 
 class QPainter;
 
@@ -106,8 +108,10 @@ protected:
 // meets it as a read-only document whose text is the document's, read out when the container
 // gets the focus.
 //
-// The document is rendered once, ahead of the first paint, while the window system is still
-// mapping the window; every paint then copies that picture.
+// The document is rendered once, on a thread of its own, from the moment it is set: the window
+// goes on being created, shown and mapped meanwhile, and the first paint takes the finished
+// picture. Every paint then copies that picture. The painter given therefore runs on another
+// thread than the container's: it draws from what it holds alone.
 class DocumentContainer : public QFrame {
     Q_OBJECT
 public:
@@ -126,13 +130,33 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void paintPage(QPainter& p, const QRect& page) const;
+    // What a picture of the document is rendered for: the container's pixels, dots per inch and
+    // zoom.
+    struct Page {
+        QSize size;
+        qreal devicePixelRatio = 1.0;
+        int dpiX = 0;
+        int dpiY = 0;
+        double zoom = 1.0;
+        bool operator==(const Page&) const = default;
+    };
+    struct Rendering {
+        Page page;
+        QImage picture;
+    };
+    Page currentPage() const;
+    static Rendering render(const Painter& painter, const Page& page);
+    // Starts rendering the document for the container as it is now, unless the picture that is
+    // there or on its way already fits.
     void renderAhead();
-    bool renderedFits() const;
+    // The picture for the container as it is now: the one rendered ahead when it fits, else one
+    // rendered here.
+    const QImage& picture();
 
     Painter painter_;
-    QImage rendered_;
-    bool renderAheadPosted_ = false;
+    Rendering rendered_;
+    QFuture<Rendering> ahead_;
+    std::optional<Page> aheadPage_;
     QString text_;
     double zoom_ = 1.0;
 };

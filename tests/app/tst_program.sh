@@ -45,6 +45,14 @@ wait_until() {
   return 1
 }
 ended() { ! kill -0 "$pid" 2>/dev/null; }
+# The sizes of the icon a window carries (_NET_WM_ICON: width, height, then the pixels, for each).
+icon_sizes() {
+  xprop -id "$1" -notype 32c _NET_WM_ICON 2>/dev/null |
+    awk '{sub(/^[^=]*= /, ""); n = split($0, v, ", ");
+          for (i = 1; i + 1 <= n; i += 2 + v[i] * v[i + 1]) printf "%sx%s ", v[i], v[i + 1]}'
+}
+# From the title bar's size to the large ones of task switchers.
+carries_icon() { local sizes; sizes=" $(icon_sizes "$1")"; [[ $sizes == *" 16x16 "* && $sizes == *" 256x256 "* ]]; }
 shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null; }
 hidden() { ! shown "$1"; }
 active_is() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
@@ -114,8 +122,12 @@ if [[ $wm == 0 ]]; then
   exit 0
 fi
 
-# ESCI on Form2.
+# ESCI on Form2; the windows carry the program's icon.
 start
+for w in "$form1" "$form2"; do
+  wait_until carries_icon "$w" || fail "a window carries the icon at $(icon_sizes "$w")only"
+done
+pass "the windows carry the icon"
 click "$form2" $form2_esci
 finish "ESCI on Form2"
 

@@ -89,6 +89,11 @@ int runChild(int argc, char* argv[]) {
     // the desktop file.
     report("window class", QApplication::applicationName());
     report("desktop file", QGuiApplication::desktopFileName());
+    // The icon is drawn beside the start-up, its large sizes given once a window has been
+    // painted: they come by themselves (the sizes reported tell if they did not).
+    const bool largeIcon = QTest::qWaitFor(
+        [&] { return shell.form1().windowIcon().availableSizes().contains(QSize(256, 256)); });
+    Q_UNUSED(largeIcon);
     QStringList iconSizes;
     for (const QSize& size : shell.form1().windowIcon().availableSizes())
         iconSizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
@@ -236,8 +241,11 @@ void StartupTest::windowsGoWithTheDesktopEntry() {
     QVERIFY2(!row.report.isEmpty(), row.errors.constData());
     QCOMPARE(row.report["window class"], startupWmClass);
     QCOMPARE(row.report["desktop file"] + QStringLiteral(".desktop"), QFileInfo(entry).fileName());
-    QVERIFY2(row.report["icon sizes"].split(' ').contains(QStringLiteral("16x16")),
-             qPrintable(row.report["icon sizes"]));
+    // Title bars and menus, and the large sizes of task switchers.
+    for (const QString& size : {QStringLiteral("16x16"), QStringLiteral("256x256")}) {
+        QVERIFY2(row.report["icon sizes"].split(' ').contains(size),
+                 qPrintable(row.report["icon sizes"]));
+    }
 }
 
 int main(int argc, char* argv[]) {
