@@ -12,28 +12,37 @@
 namespace forms {
 
 namespace {
-// A blank picture of that many device pixels. A large one is kept in huge pages where the
-// system has them: drawing a figure and repainting what changed touch a few pixels on each of
-// thousands of rows, and with small pages each row is a page of its own to look up.
-QImage newPicture(QSize size) {
+// A block of that many bytes, in huge pages where the system has them, to be freed with
+// std::free; nullptr when there is no memory for it. A picture is one: drawing a figure and
+// repainting what changed touch a few pixels on each of thousands of rows, and with small pages
+// each row is a page of its own to look up, and to fault in the first time.
+void* largeBlock(std::size_t bytes) {
 #ifdef __linux__
     constexpr std::size_t kHugePage = std::size_t{2} << 20;
-    const auto bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
-    const std::size_t bytes = static_cast<std::size_t>(std::max(0, size.height())) *
-                              static_cast<std::size_t>(bytesPerLine);
     if (bytes >= 2 * kHugePage && bytes <= (std::size_t{1} << 30)) {
         const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-        if (void* memory = std::aligned_alloc(kHugePage, rounded)) {
-            madvise(memory, rounded, MADV_HUGEPAGE);
-            QImage picture(
-                static_cast<uchar*>(memory), size.width(), size.height(), bytesPerLine,
-                QImage::Format_RGB32, [](void* block) { std::free(block); }, memory);
-            if (!picture.isNull()) return picture;
-            std::free(memory);
+        if (void* block = std::aligned_alloc(kHugePage, rounded)) {
+            madvise(block, rounded, MADV_HUGEPAGE);
+            return block;
         }
     }
 #endif
-    return QImage(size, QImage::Format_RGB32);
+    return std::malloc(bytes);
+}
+
+// A blank picture of that many device pixels.
+QImage newPicture(QSize size) {
+    const auto bytesPerLine = static_cast<qsizetype>(size.width()) * 4;
+    const std::size_t bytes = static_cast<std::size_t>(std::max(0, size.height())) *
+                              static_cast<std::size_t>(bytesPerLine);
+    if (bytes > (std::size_t{1} << 30)) return QImage(size, QImage::Format_RGB32);
+    void* block = largeBlock(bytes);
+    if (block == nullptr) return {};
+    QImage picture(
+        static_cast<uchar*>(block), size.width(), size.height(), bytesPerLine, QImage::Format_RGB32,
+        [](void* memory) { std::free(memory); }, block);
+    if (picture.isNull()) std::free(block);
+    return picture;
 }
 
 // A row not drawn on: any span merged into it replaces it.
@@ -388,9 +397,11 @@ void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
     QRgb* before = nullptr;
     if (keep == Keep::Before && keptTiles_.size() < kMaxKeptTiles) {
         // Its pages are taken only as tiles are kept.
-        if (!kept_) kept_.reset(new QRgb[kMaxKeptTiles * kTilePixels]);
-        before = kept_.get() + keptTiles_.size() * kTilePixels;
-        keptTiles_.push_back(tile);
+        if (!kept_) kept_.reset(static_cast<QRgb*>(largeBlock(kMaxKeptTiles * kTilePixels * 4)));
+        if (kept_) {
+            before = kept_.get() + keptTiles_.size() * kTilePixels;
+            keptTiles_.push_back(tile);
+        }
     }
     const QRgb background = background_.rgb();
     for (int y = area.top(); y <= area.bottom(); ++y) {

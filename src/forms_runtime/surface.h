@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -230,7 +231,10 @@ private:
     mutable bool erasing_ = false;
     mutable std::vector<Erasing> tileErasing_;
     mutable std::vector<std::pair<int, int>> inkToErase_;
-    mutable std::unique_ptr<QRgb[]> kept_;
+    struct FreeBlock {
+        void operator()(QRgb* block) const { std::free(block); }
+    };
+    mutable std::unique_ptr<QRgb, FreeBlock> kept_;
     mutable std::vector<std::size_t> keptTiles_;
 
     mutable QImage image_;
