@@ -8,17 +8,15 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPixmap>
-#include <QPromise>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSvgRenderer>
-#include <QThreadPool>
 #include <QTranslator>
 #include <initializer_list>
-#include <memory>
 
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
+#include "forms_runtime/thread_pool.h"
 
 namespace {
 
@@ -85,18 +83,6 @@ QIcon iconOf(const QList<QImage>& pictures) {
     return icon;
 }
 
-// The work's result, as it comes from the thread pool.
-QFuture<QList<QImage>> onThreadPool(QList<QImage> (*work)()) {
-    auto promise = std::make_shared<QPromise<QList<QImage>>>();
-    promise->start();
-    QFuture<QList<QImage>> future = promise->future();
-    QThreadPool::globalInstance()->start([promise, work] {
-        promise->addResult(work());
-        promise->finish();
-    });
-    return future;
-}
-
 // The windows are mapped without the icon and take it once the first window has been painted,
 // for drawing it would hold that paint back: the sizes of title bars and menus at once then, the
 // large ones of task switchers as soon as they have been drawn on the thread pool.
@@ -121,7 +107,7 @@ private:
     void takeSmall() {
         small_ = smallIconPictures();
         QApplication::setWindowIcon(iconOf(small_));
-        large_.setFuture(onThreadPool(&largeIconPictures));
+        large_.setFuture(forms::OnThreadPool(&largeIconPictures));
     }
     void takeLarge() {
         if (large_.future().resultCount() == 0) return;

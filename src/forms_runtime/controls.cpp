@@ -3,14 +3,12 @@
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPromise>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
-#include <QThreadPool>
-#include <memory>
 
 #include "accessibility.h"
+#include "thread_pool.h"
 
 namespace forms {
 
@@ -273,13 +271,7 @@ void DocumentContainer::renderAhead() {
     if ((!rendered_.picture.isNull() && rendered_.page == page) || aheadPage_ == page) return;
     // A rendering started for the container as it was is left to end by itself.
     aheadPage_ = page;
-    auto promise = std::make_shared<QPromise<Rendering>>();
-    promise->start();
-    ahead_ = promise->future();
-    QThreadPool::globalInstance()->start([promise, painter = painter_, page] {
-        promise->addResult(render(painter, page));
-        promise->finish();
-    });
+    ahead_ = OnThreadPool([painter = painter_, page] { return render(painter, page); });
 }
 
 const QImage& DocumentContainer::picture() {

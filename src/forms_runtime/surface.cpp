@@ -397,7 +397,8 @@ void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
     QRgb* before = nullptr;
     if (keep == Keep::Before && keptTiles_.size() < kMaxKeptTiles) {
         // Its pages are taken only as tiles are kept.
-        if (!kept_) kept_.reset(static_cast<QRgb*>(largeBlock(kMaxKeptTiles * kTilePixels * 4)));
+        if (!kept_)
+            kept_.reset(static_cast<QRgb*>(largeBlock(kMaxKeptTiles * kTilePixels * sizeof(QRgb))));
         if (kept_) {
             before = kept_.get() + keptTiles_.size() * kTilePixels;
             keptTiles_.push_back(tile);
