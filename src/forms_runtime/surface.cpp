@@ -1,6 +1,7 @@
 #include "surface.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -45,8 +46,11 @@ QImage newPicture(QSize size) {
     return picture;
 }
 
-// A row not drawn on: any span merged into it replaces it.
-constexpr std::pair<int, int> kNoInk{std::numeric_limits<int>::max(), 0};
+// Calls visit(row) for each row of a tile whose bit is set, top to bottom.
+template <class Visit>
+void forEachRow(std::uint64_t rows, Visit&& visit) {
+    for (; rows != 0; rows &= rows - 1) visit(std::countr_zero(rows));
+}
 // Device pixel ratios a surface accepts; others are taken as 1.
 constexpr qreal kMinRatio = 1.0 / 8.0;
 constexpr qreal kMaxRatio = 8.0;
@@ -168,21 +172,30 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     QImage grown = newPicture(size);
     if (grown.isNull()) return;  // no memory for it: the old picture stays
     grown.fill(background_);
-    std::vector<std::pair<int, int>> inked(static_cast<std::size_t>(size.height()), kNoInk);
+    const std::size_t oldColumns = tileColumns();
+    const std::vector<TileRows> oldInk = std::exchange(inkedRows_, {});
+    const QImage old = std::exchange(image_, std::move(grown));
+    image_.setDevicePixelRatio(dpr_);
+    inkedRows_.assign(tileCount(), 0);
     if (!newRatio) {
-        // The same pixels at the same places, as far as both pictures reach.
-        const int rows = std::min(size.height(), image_.height());
-        const auto bytes = static_cast<std::size_t>(std::min(size.width(), image_.width())) * 4;
+        // The same pixels at the same places, as far as both pictures reach, and the same tiles
+        // drawn on.
+        const int rows = std::min(size.height(), old.height());
+        const auto bytes = static_cast<std::size_t>(std::min(size.width(), old.width())) * 4;
         for (int row = 0; row < rows; ++row) {
-            std::memcpy(grown.scanLine(row), image_.constScanLine(row), bytes);
-            auto [first, last] = inked_[static_cast<std::size_t>(row)];
-            last = std::min(last, size.width());
-            if (first < last) inked[static_cast<std::size_t>(row)] = {first, last};
+            std::memcpy(image_.scanLine(row), old.constScanLine(row), bytes);
+        }
+        const std::size_t columns = std::min(oldColumns, tileColumns());
+        for (int top = 0; top < rows; top += ChangedTiles::kTileHeight) {
+            const int height = std::min(ChangedTiles::kTileHeight, rows - top);
+            const TileRows kept = height == 64 ? ~TileRows{0} : (TileRows{1} << height) - 1;
+            const auto tileRow = static_cast<std::size_t>(top / ChangedTiles::kTileHeight);
+            for (std::size_t column = 0; column < columns; ++column) {
+                inkedRows_[tileRow * tileColumns() + column] =
+                    oldInk[tileRow * oldColumns + column] & kept;
+            }
         }
     }
-    image_ = std::move(grown);
-    image_.setDevicePixelRatio(dpr_);
-    inked_ = std::move(inked);
     resetChanges();
     if (newRatio) {
         // Every primitive again, at its place under the scale and client area it was drawn in.
@@ -194,10 +207,10 @@ void RasterSurface::Release() {
     dropErase();
     kept_.reset();
     std::vector<Erasing>().swap(tileErasing_);
-    std::vector<std::pair<int, int>>().swap(inkToErase_);
+    std::vector<TileRows>().swap(rowsToErase_);
     record_.Clear();
     image_ = QImage();
-    std::vector<std::pair<int, int>>().swap(inked_);
+    std::vector<TileRows>().swap(inkedRows_);
     changed_.Reset(QSize());
     inkedTiles_.Reset(QSize());
 }
@@ -209,7 +222,7 @@ bool RasterSurface::ensurePicture() {
     picture.fill(background_);
     picture.setDevicePixelRatio(dpr_);
     image_ = std::move(picture);
-    inked_.assign(static_cast<std::size_t>(image_.height()), kNoInk);
+    inkedRows_.assign(tileCount(), 0);
     resetChanges();
     return true;
 }
@@ -218,7 +231,7 @@ void RasterSurface::SetBackground(const QColor& colour) {
     background_ = colour;
     dropErase();
     if (!image_.isNull()) image_.fill(background_);
-    std::fill(inked_.begin(), inked_.end(), kNoInk);
+    std::fill(inkedRows_.begin(), inkedRows_.end(), 0);
     inkedTiles_.Clear();
     changed_.AddAll();
     record_.ForEach([this](const Primitive& p, const DrawingFrame& f) { render(p, f); });
@@ -244,19 +257,21 @@ int RasterSurface::deviceSize(int penWidth) const {
 }
 
 void RasterSurface::span(int row, int x0, int x1, QRgb rgb) {
-    auto& [first, last] = inked_[static_cast<std::size_t>(row)];
-    first = std::min(first, x0);
-    last = std::max(last, x1);
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
-    inkedTiles_.Add(x0, row, x1, row + 1);
+    const std::size_t firstTile =
+        static_cast<std::size_t>(row / ChangedTiles::kTileHeight) * tileColumns();
+    const TileRows bit = TileRows{1} << (row % ChangedTiles::kTileHeight);
     // Drawn over itself (an axis drawn again, a dot of the same colour), nothing changes: tile
     // by tile, only where a pixel takes another colour.
     for (int from = x0; from < x1;) {
-        const int to =
-            std::min(x1, (from / ChangedTiles::kTileWidth + 1) * ChangedTiles::kTileWidth);
+        const int column = from / ChangedTiles::kTileWidth;
+        const int to = std::min(x1, (column + 1) * ChangedTiles::kTileWidth);
+        const std::size_t tile = firstTile + static_cast<std::size_t>(column);
+        TileRows& inked = inkedRows_[tile];
+        if (inked == 0) inkedTiles_.Add(from, row, to, row + 1);
+        inked |= bit;
         bool compareLater = false;
         if (erasing_) {
-            const std::size_t tile = tileOf(from, row);
             if (tileErasing_[tile] == Erasing::Pending) eraseTile(tile, Keep::Before);
             compareLater = tileErasing_[tile] == Erasing::Kept;
         }
@@ -369,9 +384,8 @@ void RasterSurface::ClearSurface() {
     if (image_.isNull()) return;
     finishErase();
     if (inkedTiles_.IsEmpty()) return;
-    // Nothing is erased yet: the tiles drawn on are to be, and each row's ink with them.
-    std::swap(inked_, inkToErase_);
-    std::fill(inked_.begin(), inked_.end(), kNoInk);
+    // Nothing is erased yet: the tiles drawn on are to be, and the rows of them with ink.
+    std::swap(inkedRows_, rowsToErase_);
     inkedTiles_.ForEachTile([this](int column, int row) {
         tileErasing_[static_cast<std::size_t>(row) * tileColumns() + column] = Erasing::Pending;
     });
@@ -394,6 +408,7 @@ QRect RasterSurface::tileRect(std::size_t tile) const {
 
 void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
     const QRect area = tileRect(tile);
+    const TileRows rows = std::exchange(rowsToErase_[tile], 0);
     QRgb* before = nullptr;
     if (keep == Keep::Before && keptTiles_.size() < kMaxKeptTiles) {
         // Its pages are taken only as tiles are kept.
@@ -401,22 +416,16 @@ void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
             kept_.reset(static_cast<QRgb*>(largeBlock(kMaxKeptTiles * kTilePixels * sizeof(QRgb))));
         if (kept_) {
             before = kept_.get() + keptTiles_.size() * kTilePixels;
-            keptTiles_.push_back(tile);
+            keptTiles_.push_back({tile, rows});
         }
     }
     const QRgb background = background_.rgb();
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const auto [first, last] = inkToErase_[static_cast<std::size_t>(y)];
-        const int from = std::max(first, area.left());
-        const int to = std::min(last, area.right() + 1);
-        if (from >= to) continue;  // background: nothing to keep, nothing to erase
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        if (before != nullptr) {
-            std::copy(line + area.left(), line + area.right() + 1,
-                      before + static_cast<std::size_t>(y - area.top()) * ChangedTiles::kTileWidth);
-        }
-        std::fill(line + from, line + to, background);
-    }
+    forEachRow(rows, [&](int row) {
+        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+        if (before != nullptr)
+            std::copy(line, line + area.width(), before + row * ChangedTiles::kTileWidth);
+        std::fill(line, line + area.width(), background);
+    });
     if (before != nullptr) {
         tileErasing_[tile] = Erasing::Kept;
     } else {
@@ -428,77 +437,52 @@ void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
 void RasterSurface::finishErase() const {
     if (!erasing_) return;
     erasing_ = false;
-    // The tiles drawn on since the erase changed where they differ from what they held.
+    // The tiles drawn on since the erase changed where they differ from what they held: only
+    // their rows with ink before or since can.
     const QRgb background = background_.rgb();
     for (std::size_t i = 0; i < keptTiles_.size(); ++i) {
-        const std::size_t tile = keptTiles_[i];
+        const auto [tile, inkedBefore] = keptTiles_[i];
         tileErasing_[tile] = Erasing::No;
         const QRect area = tileRect(tile);
         const QRgb* before = kept_.get() + i * kTilePixels;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
-            const auto row = static_cast<std::size_t>(y);
-            // A row with no ink before nor since is background in both; one with no ink before
-            // was background, and nothing of it was kept.
-            const bool inkedBefore =
-                inkToErase_[row].first <= area.right() && inkToErase_[row].second > area.left();
-            const bool inkedSince =
-                inked_[row].first <= area.right() && inked_[row].second > area.left();
-            if (!inkedBefore && !inkedSince) continue;
-            const QRgb* line = reinterpret_cast<const QRgb*>(image_.constScanLine(y)) + area.left();
+        bool same = true;
+        forEachRow(inkedBefore | inkedRows_[tile], [&](int row) {
+            if (!same) return;
+            const QRgb* line =
+                reinterpret_cast<const QRgb*>(image_.constScanLine(area.top() + row)) + area.left();
             const QRgb* end = line + area.width();
-            const bool same =
-                inkedBefore ? std::equal(line, end,
-                                         before + static_cast<std::size_t>(y - area.top()) *
-                                                      ChangedTiles::kTileWidth)
-                            : std::all_of(line, end,
-                                          [background](QRgb pixel) { return pixel == background; });
-            if (!same) {
-                changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
-                break;
-            }
-        }
+            same = ((inkedBefore >> row) & 1U) != 0
+                       ? std::equal(line, end, before + row * ChangedTiles::kTileWidth)
+                       : std::all_of(line, end,
+                                     [background](QRgb pixel) { return pixel == background; });
+        });
+        if (!same) changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
     }
     keptTiles_.clear();
-    // The others were not drawn on again: their ink goes, row by row, each run of tiles at once.
-    const auto width = static_cast<std::size_t>(image_.width());
-    if (blankRow_.size() != width || blankRow_.front() != background)
-        blankRow_.assign(width, background);
-    const std::size_t columns = tileColumns();
-    for (std::size_t tileRow = 0; tileRow * columns < tileErasing_.size(); ++tileRow) {
-        const Erasing* states = tileErasing_.data() + tileRow * columns;
-        const int top = static_cast<int>(tileRow) * ChangedTiles::kTileHeight;
-        const int bottom = std::min(image_.height(), top + ChangedTiles::kTileHeight);
-        for (std::size_t column = 0; column < columns;) {
-            if (states[column] != Erasing::Pending) {
-                ++column;
-                continue;
-            }
-            const std::size_t firstColumn = column;
-            while (column < columns && states[column] == Erasing::Pending) ++column;
-            const int left = static_cast<int>(firstColumn) * ChangedTiles::kTileWidth;
-            const int right =
-                std::min(image_.width(), static_cast<int>(column) * ChangedTiles::kTileWidth);
-            for (int y = top; y < bottom; ++y) {
-                const auto [first, last] = inkToErase_[static_cast<std::size_t>(y)];
-                const int from = std::max(first, left);
-                const int to = std::min(last, right);
-                if (from >= to) continue;
-                std::memcpy(reinterpret_cast<QRgb*>(image_.scanLine(y)) + from,
-                            blankRow_.data() + from,
-                            static_cast<std::size_t>(to - from) * sizeof(QRgb));
-            }
-            changed_.Add(left, top, right, bottom);
-        }
+    // The others were not drawn on again: their ink goes.
+    for (std::size_t tile = 0; tile < tileErasing_.size(); ++tile) {
+        if (tileErasing_[tile] != Erasing::Pending) continue;
+        tileErasing_[tile] = Erasing::No;
+        const QRect area = tileRect(tile);
+        forEachRow(std::exchange(rowsToErase_[tile], 0), [&](int row) {
+            QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+            std::fill(line, line + area.width(), background);
+        });
+        changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
     }
-    std::fill(tileErasing_.begin(), tileErasing_.end(), Erasing::No);
-    std::fill(inkToErase_.begin(), inkToErase_.end(), kNoInk);
 }
 
 void RasterSurface::dropErase() {
     erasing_ = false;
     keptTiles_.clear();
     std::fill(tileErasing_.begin(), tileErasing_.end(), Erasing::No);
-    std::fill(inkToErase_.begin(), inkToErase_.end(), kNoInk);
+    std::fill(rowsToErase_.begin(), rowsToErase_.end(), 0);
+}
+
+std::size_t RasterSurface::tileCount() const {
+    return tileColumns() *
+           static_cast<std::size_t>((image_.height() + ChangedTiles::kTileHeight - 1) /
+                                    ChangedTiles::kTileHeight);
 }
 
 void RasterSurface::resetChanges() {
@@ -506,16 +490,14 @@ void RasterSurface::resetChanges() {
     changed_.AddAll();
     erasing_ = false;
     keptTiles_.clear();
-    tileErasing_.assign(
-        tileColumns() * static_cast<std::size_t>((image_.height() + ChangedTiles::kTileHeight - 1) /
-                                                 ChangedTiles::kTileHeight),
-        Erasing::No);
-    inkToErase_.assign(static_cast<std::size_t>(image_.height()), kNoInk);
+    tileErasing_.assign(tileCount(), Erasing::No);
+    rowsToErase_.assign(tileCount(), 0);
     // The picture kept its drawing where it was: so do the tiles drawn on.
     inkedTiles_.Reset(image_.size());
-    for (int row = 0; row < static_cast<int>(inked_.size()); ++row) {
-        const auto& [first, last] = inked_[static_cast<std::size_t>(row)];
-        if (first < last) inkedTiles_.Add(first, row, last, row + 1);
+    for (std::size_t tile = 0; tile < inkedRows_.size(); ++tile) {
+        if (inkedRows_[tile] == 0) continue;
+        const QRect area = tileRect(tile);
+        inkedTiles_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
     }
 }
 

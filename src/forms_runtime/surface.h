@@ -217,25 +217,31 @@ private:
     // A client area's size in device pixels, as far as the picture keeps it.
     QSize deviceSizeOf(QSize logical) const;
 
-    // For each row of the picture, the columns [first, last) drawn on since it was last filled
-    // with the background: a clear repaints only those, not the whole picture.
-    std::vector<std::pair<int, int>> inked_;
-    mutable std::vector<QRgb> blankRow_;
+    // For each tile, the rows of it drawn on since it was last erased, bit r for its row r:
+    // everywhere else the picture is the background, so that an erase touches only those rows.
+    using TileRows = std::uint64_t;
+    static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a TileRows");
+    std::size_t tileCount() const;
+    std::vector<TileRows> inkedRows_;
     // The tiles whose pixels changed since TakeChangedRegion(), and those drawn on since the last
     // clear.
     mutable ChangedTiles changed_;
     ChangedTiles inkedTiles_;
-    // An erase not yet carried out: each tile's state, each row's ink to erase as inked_ gave it,
-    // and what the tiles drawn on since held (kTileWidth x kTileHeight pixels each, in the order
-    // of keptTiles_).
+    // An erase not yet carried out: each tile's state, the rows of each tile to erase, and what
+    // the tiles drawn on since held (kTileWidth x kTileHeight pixels each, in the order of
+    // keptTiles_, with the rows that held ink).
     mutable bool erasing_ = false;
     mutable std::vector<Erasing> tileErasing_;
-    mutable std::vector<std::pair<int, int>> inkToErase_;
+    mutable std::vector<TileRows> rowsToErase_;
     struct FreeBlock {
         void operator()(QRgb* block) const { std::free(block); }
     };
     mutable std::unique_ptr<QRgb, FreeBlock> kept_;
-    mutable std::vector<std::size_t> keptTiles_;
+    struct KeptTile {
+        std::size_t tile;
+        TileRows inkedRows;
+    };
+    mutable std::vector<KeptTile> keptTiles_;
 
     mutable QImage image_;
     QSize logical_;

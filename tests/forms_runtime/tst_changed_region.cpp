@@ -223,6 +223,7 @@ enum class Step {
     Clear,
     Read,        // the picture is read in between
     Grow,        // the client area grows
+    CutDown,     // a smaller maximum size cuts the picture through a row of tiles
     Background,  // another background
     Stripes,     // thick lines across the whole picture
 };
@@ -246,6 +247,9 @@ void apply(forms::RasterSurface& s, Step step) {
             break;
         case Step::Grow:
             s.Resize(QSize(800, 600), s.DevicePixelRatio());
+            break;
+        case Step::CutDown:
+            s.SetMaximumSize(QSize(640, 450));
             break;
         case Step::Background:
             s.SetBackground(QColor(200, 220, 255));
@@ -286,6 +290,9 @@ void ChangedRegionTest::drawingAfterAnErase_data() {
         << QSize(640, 480);
     QTest::newRow("erased, then the client area grows")
         << steps({Axes, Ring30}) << steps({Clear, Ring15, Grow}) << steps({Ring15, Grow}) << 1.0
+        << QSize(640, 480);
+    QTest::newRow("erased after the picture was cut down")
+        << steps({Stripes}) << steps({CutDown, Clear, Ring15}) << steps({CutDown, Ring15}) << 1.0
         << QSize(640, 480);
     QTest::newRow("erased, then another background")
         << steps({Axes, Ring30}) << steps({Clear, Ring15, Background})
