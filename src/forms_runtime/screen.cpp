@@ -217,6 +217,9 @@ void Screen::PaintSurface(const QRegion& region) {
     // The picture covers the client area up to the largest display; beyond that, background.
     const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
     for (const QRect& area : region) {
+        // Clipped to one rectangle, the picture is copied row by row; under the whole region
+        // each row would be cut into spans against it first.
+        p.setClipRect(area);
         const QRect kept = area & pictureArea;
         if (!kept.isEmpty()) {
             const QRectF source(kept.x() * dpr, kept.y() * dpr, kept.width() * dpr,
