@@ -158,7 +158,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
         devicePixelRatio > kMaxRatio) {
         devicePixelRatio = 1.0;
     }
-    finishErase();
+    bringUpToDate();
     logical_ = logicalSize.expandedTo(QSize(1, 1));
     frame_.logicalSize = logical_;
     const bool newRatio = image_.isNull() || devicePixelRatio != dpr_;
@@ -204,6 +204,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
 }
 
 void RasterSurface::Release() {
+    std::vector<QueuedDot>().swap(queuedDots_);
     dropErase();
     kept_.reset();
     std::vector<Erasing>().swap(tileErasing_);
@@ -229,6 +230,8 @@ bool RasterSurface::ensurePicture() {
 
 void RasterSurface::SetBackground(const QColor& colour) {
     background_ = colour;
+    // The record holds the queued dots too: all of it is rendered again.
+    queuedDots_.clear();
     dropErase();
     if (!image_.isNull()) image_.fill(background_);
     std::fill(inkedRows_.begin(), inkedRows_.end(), 0);
@@ -256,7 +259,7 @@ int RasterSurface::deviceSize(int penWidth) const {
     return static_cast<int>(std::clamp(std::round(penWidth * dpr_), 1.0, limit));
 }
 
-void RasterSurface::span(int row, int x0, int x1, QRgb rgb) {
+void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
     auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
     const std::size_t firstTile =
         static_cast<std::size_t>(row / ChangedTiles::kTileHeight) * tileColumns();
@@ -286,7 +289,7 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) {
 
 // A square of the pen's size in device pixels, centred on the device position: the pixels a line
 // of no length covers.
-void RasterSurface::dot(double dx, double dy, int penWidth, QRgb rgb) {
+void RasterSurface::dot(double dx, double dy, int penWidth, QRgb rgb) const {
     const double half = deviceSize(penWidth) / 2.0;
     const auto [firstRow, endRow] = centresWithin(dy - half, dy + half);
     const auto [from, to] = centresWithin(dx - half, dx + half);
@@ -325,11 +328,38 @@ void RasterSurface::line(double ax, double ay, double bx, double by, int penWidt
     }
 }
 
+bool RasterSurface::toDevice(float x, float y, const DrawingFrame& f, double& dx,
+                             double& dy) const {
+    dx = x * (f.logicalSize.width() * dpr_ / f.scaleWidth);
+    dy = y * (f.logicalSize.height() * dpr_ / f.scaleHeight);
+    return std::isfinite(dx) && std::isfinite(dy);
+}
+
 void RasterSurface::renderPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& f) {
-    if (!ensurePicture()) return;
-    const double dx = x * (f.logicalSize.width() * dpr_ / f.scaleWidth);
-    const double dy = y * (f.logicalSize.height() * dpr_ / f.scaleHeight);
-    if (std::isfinite(dx) && std::isfinite(dy)) dot(dx, dy, penWidth, rgb);
+    double dx = 0, dy = 0;
+    if (ensurePicture() && toDevice(x, y, f, dx, dy)) dot(dx, dy, penWidth, rgb);
+}
+
+void RasterSurface::renderQueuedDots() const {
+    if (queuedDots_.empty()) return;
+    // Far enough ahead for the row to arrive before its dot is drawn.
+    constexpr std::size_t kAhead = 16;
+    const uchar* bits = image_.constBits();
+    const auto bytesPerLine = static_cast<std::size_t>(image_.bytesPerLine());
+    const double width = image_.width(), height = image_.height();
+    for (std::size_t i = 0; i < queuedDots_.size(); ++i) {
+        if (i + kAhead < queuedDots_.size()) {
+            const QueuedDot& next = queuedDots_[i + kAhead];
+            if (next.x >= 0 && next.x < width && next.y >= 0 && next.y < height) {
+                __builtin_prefetch(bits + static_cast<std::size_t>(next.y) * bytesPerLine +
+                                       static_cast<std::size_t>(next.x) * sizeof(QRgb),
+                                   1);
+            }
+        }
+        const QueuedDot& d = queuedDots_[i];
+        dot(d.x, d.y, d.penWidth, d.rgb);
+    }
+    queuedDots_.clear();
 }
 
 void RasterSurface::render(const Primitive& p, const DrawingFrame& f) {
@@ -355,7 +385,10 @@ void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
     const QRgb rgb = colour.rgb();
     record_.AddPoint(frame_, fx, fy, rgb, penWidth_);
     ++drawn_;
-    renderPoint(fx, fy, penWidth_, rgb, frame_);
+    double dx = 0, dy = 0;
+    if (!ensurePicture() || !toDevice(fx, fy, frame_, dx, dy)) return;
+    if (queuedDots_.size() == kMaxQueuedDots) renderQueuedDots();
+    queuedDots_.push_back({dx, dy, penWidth_, rgb});
 }
 
 void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
@@ -365,6 +398,7 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
         return;
     }
     const QRgb black = qRgb(0, 0, 0);
+    renderQueuedDots();
     record_.AddLine(frame_, a, b, c, d, black, penWidth_);
     ++drawn_;
     ++linesDrawn_;
@@ -382,7 +416,7 @@ void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
 void RasterSurface::ClearSurface() {
     record_.Clear();
     if (image_.isNull()) return;
-    finishErase();
+    bringUpToDate();
     if (inkedTiles_.IsEmpty()) return;
     // Nothing is erased yet: the tiles drawn on are to be, and the rows of them with ink.
     std::swap(inkedRows_, rowsToErase_);
@@ -502,7 +536,7 @@ void RasterSurface::resetChanges() {
 }
 
 QRegion RasterSurface::TakeChangedRegion() {
-    finishErase();
+    bringUpToDate();
     QRegion region = changed_.Region();
     changed_.Clear();
     return region;
@@ -513,7 +547,7 @@ void RasterSurface::AddCaption(const QString& text, const QColor& colour) {
 }
 
 QImage RasterSurface::Snapshot() const {
-    finishErase();
+    bringUpToDate();
     const QSize device = deviceSizeOf(logical_);
     QImage cut(device, QImage::Format_RGB32);
     if (cut.isNull()) return {};

@@ -161,7 +161,7 @@ public:
     // The picture, at the device pixel ratio (its devicePixelRatio() is set). It may be smaller
     // than the client area, never larger than the maximum size.
     const QImage& Picture() const {
-        finishErase();
+        bringUpToDate();
         return image_;
     }
     // The picture cut to the client area (as far as the maximum size), at the device pixel
@@ -173,7 +173,10 @@ public:
     QRegion TakeChangedRegion();
     // The part of the picture, in its pixels, drawn on since the last erase: everywhere else the
     // picture is the background.
-    QRegion InkedRegion() const { return inkedTiles_.Region(); }
+    QRegion InkedRegion() const {
+        bringUpToDate();
+        return inkedTiles_.Region();
+    }
 
     // What was drawn since the last ClearSurface.
     const DrawingRecord& Record() const { return record_; }
@@ -186,12 +189,31 @@ public:
 
 private:
     void render(const Primitive& p, const DrawingFrame& frame);
+    // The device position of a user position under the frame, false when it is not finite.
+    bool toDevice(float x, float y, const DrawingFrame& frame, double& dx, double& dy) const;
     void renderPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& frame);
-    void dot(double dx, double dy, int penWidth, QRgb rgb);
+    void dot(double dx, double dy, int penWidth, QRgb rgb) const;
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
     int deviceSize(int penWidth) const;
     bool ensurePicture();
-    void span(int row, int x0, int x1, QRgb rgb);
+    void span(int row, int x0, int x1, QRgb rgb) const;
+    // Dots plotted since anything else was drawn or the picture was read wait to be rendered
+    // together: a figure's dots each fall on a row of their own of a picture too large to stay
+    // in the caches, and together each row can be fetched a few dots ahead.
+    struct QueuedDot {
+        double x, y;  // device pixels
+        int penWidth;
+        QRgb rgb;
+    };
+    static constexpr std::size_t kMaxQueuedDots = 4096;
+    mutable std::vector<QueuedDot> queuedDots_;
+    void renderQueuedDots() const;
+    // The picture as everything given so far makes it: the queued dots rendered, then the
+    // erase carried out.
+    void bringUpToDate() const {
+        renderQueuedDots();
+        finishErase();
+    }
     // An erase leaves the picture's pixels as they are until the picture is next read or its
     // changes taken: a tile drawn on before then is erased first, keeping what it held, so that
     // a drawing made again the same after an erase (axes, a figure) changes nothing on screen.
@@ -222,11 +244,11 @@ private:
     using TileRows = std::uint64_t;
     static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a TileRows");
     std::size_t tileCount() const;
-    std::vector<TileRows> inkedRows_;
+    mutable std::vector<TileRows> inkedRows_;
     // The tiles whose pixels changed since TakeChangedRegion(), and those drawn on since the last
     // clear.
     mutable ChangedTiles changed_;
-    ChangedTiles inkedTiles_;
+    mutable ChangedTiles inkedTiles_;
     // An erase not yet carried out: each tile's state, the rows of each tile to erase, and what
     // the tiles drawn on since held (kTileWidth x kTileHeight pixels each, in the order of
     // keptTiles_, with the rows that held ink).
