@@ -46,10 +46,24 @@ QImage newPicture(QSize size) {
     return picture;
 }
 
-// Calls visit(row) for each row of a tile whose bit is set, top to bottom.
+// How many rows of the picture ahead are fetched while one is worked on: its rows lie far
+// apart, and each is a fetch from memory of its own.
+constexpr int kRowsAhead = 8;
+
+// Calls visit(row) for each row of a tile whose bit is set, top to bottom, each of them fetched
+// a few rows ahead from the picture whose first pixel of the tile's top row is at first.
 template <class Visit>
-void forEachRow(std::uint64_t rows, Visit&& visit) {
-    for (; rows != 0; rows &= rows - 1) visit(std::countr_zero(rows));
+void forEachRow(std::uint64_t rows, const uchar* first, std::size_t bytesPerLine, Visit&& visit) {
+    std::uint64_t ahead = rows;
+    for (int i = 0; i < kRowsAhead && ahead != 0; ++i, ahead &= ahead - 1)
+        __builtin_prefetch(first + std::countr_zero(ahead) * bytesPerLine);
+    for (; rows != 0; rows &= rows - 1) {
+        if (ahead != 0) {
+            __builtin_prefetch(first + std::countr_zero(ahead) * bytesPerLine);
+            ahead &= ahead - 1;
+        }
+        visit(std::countr_zero(rows));
+    }
 }
 // Device pixel ratios a surface accepts; others are taken as 1.
 constexpr qreal kMinRatio = 1.0 / 8.0;
@@ -324,6 +338,11 @@ void RasterSurface::line(double ax, double ay, double bx, double by, int penWidt
         const auto [from, to] = centresWithin(std::min(xa, xb) - half, std::max(xa, xb) + half);
         const int x0 = static_cast<int>(std::clamp(from, 0.0, w));
         const int x1 = static_cast<int>(std::clamp(to, 0.0, w));
+        // A steep line's next rows are far apart in the picture: they are fetched ahead, about
+        // where it will cross them.
+        if (row + kRowsAhead < bottom && x0 < x1) {
+            __builtin_prefetch(image_.constScanLine(row + kRowsAhead) + x0 * sizeof(QRgb), 1);
+        }
         if (x0 < x1) span(row, x0, x1, rgb);
     }
 }
@@ -454,7 +473,7 @@ void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
         }
     }
     const QRgb background = background_.rgb();
-    forEachRow(rows, [&](int row) {
+    forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
         QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
         if (before != nullptr)
             std::copy(line, line + area.width(), before + row * ChangedTiles::kTileWidth);
@@ -480,7 +499,7 @@ void RasterSurface::finishErase() const {
         const QRect area = tileRect(tile);
         const QRgb* before = kept_.get() + i * kTilePixels;
         bool same = true;
-        forEachRow(inkedBefore | inkedRows_[tile], [&](int row) {
+        forEachRow(inkedBefore | inkedRows_[tile], tileStart(area), bytesPerLine(), [&](int row) {
             if (!same) return;
             const QRgb* line =
                 reinterpret_cast<const QRgb*>(image_.constScanLine(area.top() + row)) + area.left();
@@ -498,10 +517,12 @@ void RasterSurface::finishErase() const {
         if (tileErasing_[tile] != Erasing::Pending) continue;
         tileErasing_[tile] = Erasing::No;
         const QRect area = tileRect(tile);
-        forEachRow(std::exchange(rowsToErase_[tile], 0), [&](int row) {
-            QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
-            std::fill(line, line + area.width(), background);
-        });
+        forEachRow(std::exchange(rowsToErase_[tile], 0), tileStart(area), bytesPerLine(),
+                   [&](int row) {
+                       QRgb* line =
+                           reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+                       std::fill(line, line + area.width(), background);
+                   });
         changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
     }
 }

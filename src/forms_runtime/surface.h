@@ -229,6 +229,12 @@ private:
     static constexpr std::size_t kTilePixels =
         std::size_t{ChangedTiles::kTileWidth} * ChangedTiles::kTileHeight;
     QRect tileRect(std::size_t tile) const;
+    // The picture's first byte of a tile's top row, and the bytes from one row to the next.
+    const uchar* tileStart(const QRect& area) const {
+        return image_.constBits() + static_cast<std::size_t>(area.top()) * bytesPerLine() +
+               static_cast<std::size_t>(area.left()) * sizeof(QRgb);
+    }
+    std::size_t bytesPerLine() const { return static_cast<std::size_t>(image_.bytesPerLine()); }
     // Erases the tile's ink; with Keep::Before, what it held is kept to compare with later.
     enum class Keep { Nothing, Before };
     void eraseTile(std::size_t tile, Keep keep) const;
