@@ -39,6 +39,8 @@ private slots:
     void unrepresentablePositionsAreNotDrawn_data();
     void unrepresentablePositionsAreNotDrawn();
     void linesAndClearing();
+    void laterDrawingCovers_data();
+    void laterDrawingCovers();
     void keepsDrawingWhenResized();
     void linesLandAndErase_data();
     void linesLandAndErase();
@@ -184,6 +186,64 @@ void SurfaceTest::linesAndClearing() {
     QVERIFY(qAbs(line.bottom() - 53) <= 1);
     s.ClearSurface();
     QVERIFY(inked(s.Picture()).isEmpty());
+}
+
+namespace {
+// One thing drawn in laterDrawingCovers, on a 100 x 100 surface at scale 100.
+enum class Draw { RedDot, BlueDot, BlackLine, ManyDots, Clear };
+}  // namespace
+
+void SurfaceTest::laterDrawingCovers_data() {
+    QTest::addColumn<QList<int>>("steps");
+    QTest::addColumn<QRgb>("atCrossing");  // the pixel at (50, 50) after them
+    const auto steps = [](std::initializer_list<Draw> list) {
+        QList<int> out;
+        for (Draw d : list) out << static_cast<int>(d);
+        return out;
+    };
+    using enum Draw;
+    const QRgb black = qRgb(0, 0, 0);
+    QTest::newRow("a line over a dot") << steps({RedDot, BlackLine}) << black;
+    QTest::newRow("a dot over a line") << steps({BlackLine, RedDot}) << qRgb(255, 0, 0);
+    QTest::newRow("a dot over a line over a dot")
+        << steps({RedDot, BlackLine, BlueDot}) << qRgb(0, 0, 255);
+    QTest::newRow("a line over more dots than are drawn together")
+        << steps({ManyDots, BlackLine}) << black;
+    QTest::newRow("an erase after dots") << steps({RedDot, ManyDots, Clear}) << kBackground;
+    QTest::newRow("a dot after an erase") << steps({BlackLine, Clear, BlueDot}) << qRgb(0, 0, 255);
+}
+
+// Whatever is drawn later covers what was drawn before, dots and lines alike.
+void SurfaceTest::laterDrawingCovers() {
+    QFETCH(QList<int>, steps);
+    QFETCH(QRgb, atCrossing);
+    auto s = surface(QSize(100, 100));
+    s.SetScale(100, 100);
+    for (int step : steps) {
+        switch (static_cast<Draw>(step)) {
+            case Draw::RedDot:
+                s.PlotPoint(50, 50, Qt::red);
+                break;
+            case Draw::BlueDot:
+                s.PlotPoint(50, 50, Qt::blue);
+                break;
+            case Draw::BlackLine:
+                s.DrawLine(0, 50, 100, 50);
+                break;
+            case Draw::ManyDots:
+                // The first of them on the crossing, the last off the line.
+                for (int i = 0; i < 10000; ++i) s.PlotPoint(50 + i % 40, 50 + i / 1000, Qt::red);
+                break;
+            case Draw::Clear:
+                s.ClearSurface();
+                break;
+        }
+    }
+    const QImage picture = s.Picture();
+    QCOMPARE(picture.pixel(50, 50), atCrossing);
+    const bool manyDotsStay = steps.contains(static_cast<int>(Draw::ManyDots)) &&
+                              !steps.contains(static_cast<int>(Draw::Clear));
+    if (manyDotsStay) QCOMPARE(picture.pixel(60, 59), qRgb(255, 0, 0));
 }
 
 void SurfaceTest::keepsDrawingWhenResized() {
