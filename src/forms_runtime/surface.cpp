@@ -494,7 +494,9 @@ void RasterSurface::finishErase() const {
     // their rows with ink before or since can.
     const QRgb background = background_.rgb();
     for (std::size_t i = 0; i < keptTiles_.size(); ++i) {
-        const auto [tile, inkedBefore] = keptTiles_[i];
+        // Named apart, not bound as a pair: the lambda below captures them.
+        const std::size_t tile = keptTiles_[i].tile;
+        const TileRows inkedBefore = keptTiles_[i].inkedRows;
         tileErasing_[tile] = Erasing::No;
         const QRect area = tileRect(tile);
         const QRgb* before = kept_.get() + i * kTilePixels;
