@@ -3,14 +3,14 @@
 #include <QRegion>
 #include <QSize>
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace forms {
 
-// Which parts of a picture have changed, kept as a grid of tiles: adding a rectangle marks
-// the tiles it touches. A window repaints and sends to the screen only the tiles that changed,
-// however the drawing is spread (a figure's outline touches few of the tiles of its bounding box).
+// Which parts of a picture have changed, kept as a grid of tiles: each tile keeps the box of
+// what changed in it. A window repaints and sends to the screen only that, however the drawing
+// is spread (a figure's outline touches few of the tiles of its bounding box, and few of the
+// pixels of those).
 class ChangedTiles {
 public:
     // Each row of tiles is a band of the region, with a rectangle for every run of tiles, which
@@ -29,30 +29,35 @@ public:
     void Clear();
     bool IsEmpty() const { return count_ == 0; }
 
-    // The columns [first, last) of the runs of changed tiles in the row of tiles that holds the
-    // row of pixels y, clipped to the picture.
-    std::vector<std::pair<int, int>> Runs(int y) const;
-
     // Calls visit(column, row) for each changed tile.
     template <class Visit>
     void ForEachTile(Visit&& visit) const {
         if (count_ == 0) return;
         for (int row = 0; row < rows_; ++row) {
             for (int column = 0; column < columns_; ++column) {
-                if (tiles_[static_cast<std::size_t>(row) * columns_ + column] != 0)
+                if (!tiles_[static_cast<std::size_t>(row) * columns_ + column].IsEmpty())
                     visit(column, row);
             }
         }
     }
 
-    // The changed tiles as a region of the picture's pixels, clipped to the picture.
+    // What changed, as a region of the picture's pixels: in each row of tiles, a rectangle for
+    // each run of changed tiles, from where the first one changed to where the last one did,
+    // and as high as the rows changed in any of them.
     QRegion Region() const;
 
 private:
+    // The box [left, right) x [top, bottom) of a tile that changed, in the tile's pixels.
+    struct Box {
+        std::uint8_t left = kTileWidth, right = 0, top = kTileHeight, bottom = 0;
+        bool IsEmpty() const { return left >= right; }
+    };
+    static_assert(kTileWidth <= 255 && kTileHeight <= 255, "a box's sides are bytes");
+
     QSize size_;
     int columns_ = 0;
     int rows_ = 0;
-    std::vector<std::uint8_t> tiles_;
+    std::vector<Box> tiles_;
     int count_ = 0;
 };
 

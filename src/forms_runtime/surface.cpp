@@ -46,6 +46,15 @@ QImage newPicture(QSize size) {
     return picture;
 }
 
+// The columns [from, to) of a tile, as bits of its columns.
+std::uint32_t columnsOf(int from, int to) {
+    from = std::clamp(from, 0, 32);
+    to = std::clamp(to, 0, 32);
+    if (from >= to) return 0;
+    const std::uint32_t upTo = to == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << to) - 1;
+    return upTo & ~((std::uint32_t{1} << from) - 1);
+}
+
 // How many rows of the picture ahead are fetched while one is worked on: its rows lie far
 // apart, and each is a fetch from memory of its own.
 constexpr int kRowsAhead = 8;
@@ -187,10 +196,12 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     if (grown.isNull()) return;  // no memory for it: the old picture stays
     grown.fill(background_);
     const std::size_t oldColumns = tileColumns();
-    const std::vector<TileRows> oldInk = std::exchange(inkedRows_, {});
+    const std::vector<TileRows> oldRows = std::exchange(inkedRows_, {});
+    const std::vector<TileColumns> oldColumnsInked = std::exchange(inkedColumns_, {});
     const QImage old = std::exchange(image_, std::move(grown));
     image_.setDevicePixelRatio(dpr_);
     inkedRows_.assign(tileCount(), 0);
+    inkedColumns_.assign(tileCount(), 0);
     if (!newRatio) {
         // The same pixels at the same places, as far as both pictures reach, and the same tiles
         // drawn on.
@@ -205,8 +216,12 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
             const TileRows kept = height == 64 ? ~TileRows{0} : (TileRows{1} << height) - 1;
             const auto tileRow = static_cast<std::size_t>(top / ChangedTiles::kTileHeight);
             for (std::size_t column = 0; column < columns; ++column) {
-                inkedRows_[tileRow * tileColumns() + column] =
-                    oldInk[tileRow * oldColumns + column] & kept;
+                const std::size_t from = tileRow * oldColumns + column;
+                const std::size_t to = tileRow * tileColumns() + column;
+                inkedRows_[to] = oldRows[from] & kept;
+                const int left = static_cast<int>(column) * ChangedTiles::kTileWidth;
+                if (inkedRows_[to] != 0)
+                    inkedColumns_[to] = oldColumnsInked[from] & columnsOf(0, size.width() - left);
             }
         }
     }
@@ -223,9 +238,11 @@ void RasterSurface::Release() {
     kept_.reset();
     std::vector<Erasing>().swap(tileErasing_);
     std::vector<TileRows>().swap(rowsToErase_);
+    std::vector<TileColumns>().swap(columnsToErase_);
     record_.Clear();
     image_ = QImage();
     std::vector<TileRows>().swap(inkedRows_);
+    std::vector<TileColumns>().swap(inkedColumns_);
     changed_.Reset(QSize());
     inkedTiles_.Reset(QSize());
 }
@@ -238,6 +255,7 @@ bool RasterSurface::ensurePicture() {
     picture.setDevicePixelRatio(dpr_);
     image_ = std::move(picture);
     inkedRows_.assign(tileCount(), 0);
+    inkedColumns_.assign(tileCount(), 0);
     resetChanges();
     return true;
 }
@@ -249,6 +267,7 @@ void RasterSurface::SetBackground(const QColor& colour) {
     dropErase();
     if (!image_.isNull()) image_.fill(background_);
     std::fill(inkedRows_.begin(), inkedRows_.end(), 0);
+    std::fill(inkedColumns_.begin(), inkedColumns_.end(), 0);
     inkedTiles_.Clear();
     changed_.AddAll();
     record_.ForEach([this](const Primitive& p, const DrawingFrame& f) { render(p, f); });
@@ -285,7 +304,12 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
         const int to = std::min(x1, (column + 1) * ChangedTiles::kTileWidth);
         const std::size_t tile = firstTile + static_cast<std::size_t>(column);
         TileRows& inked = inkedRows_[tile];
-        if (inked == 0) inkedTiles_.Add(from, row, to, row + 1);
+        if (inked == 0) {
+            const QRect area = tileRect(tile);
+            inkedTiles_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        }
+        inkedColumns_[tile] |= columnsOf(from - column * ChangedTiles::kTileWidth,
+                                         to - column * ChangedTiles::kTileWidth);
         inked |= bit;
         bool compareLater = false;
         if (erasing_) {
@@ -439,6 +463,7 @@ void RasterSurface::ClearSurface() {
     if (inkedTiles_.IsEmpty()) return;
     // Nothing is erased yet: the tiles drawn on are to be, and the rows of them with ink.
     std::swap(inkedRows_, rowsToErase_);
+    std::swap(inkedColumns_, columnsToErase_);
     inkedTiles_.ForEachTile([this](int column, int row) {
         tileErasing_[static_cast<std::size_t>(row) * tileColumns() + column] = Erasing::Pending;
     });
@@ -500,18 +525,38 @@ void RasterSurface::finishErase() const {
         tileErasing_[tile] = Erasing::No;
         const QRect area = tileRect(tile);
         const QRgb* before = kept_.get() + i * kTilePixels;
-        bool same = true;
+        // The box of the pixels that differ.
+        int left = area.width(), right = 0, top = area.height(), bottom = 0;
         forEachRow(inkedBefore | inkedRows_[tile], tileStart(area), bytesPerLine(), [&](int row) {
-            if (!same) return;
             const QRgb* line =
                 reinterpret_cast<const QRgb*>(image_.constScanLine(area.top() + row)) + area.left();
+            const QRgb* was = ((inkedBefore >> row) & 1U) != 0
+                                  ? before + row * ChangedTiles::kTileWidth
+                                  : nullptr;  // background
             const QRgb* end = line + area.width();
-            same = ((inkedBefore >> row) & 1U) != 0
-                       ? std::equal(line, end, before + row * ChangedTiles::kTileWidth)
-                       : std::all_of(line, end,
-                                     [background](QRgb pixel) { return pixel == background; });
+            if (was != nullptr ? std::equal(line, end, was)
+                               : std::all_of(line, end, [background](QRgb pixel) {
+                                     return pixel == background;
+                                 })) {
+                return;
+            }
+            const auto differs = [&](int x) {
+                return line[x] != (was != nullptr ? was[x] : background);
+            };
+            int first = 0;
+            while (first < area.width() && !differs(first)) ++first;
+            if (first == area.width()) return;
+            int last = area.width() - 1;
+            while (!differs(last)) --last;
+            left = std::min(left, first);
+            right = std::max(right, last + 1);
+            top = std::min(top, row);
+            bottom = std::max(bottom, row + 1);
         });
-        if (!same) changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        if (left < right) {
+            changed_.Add(area.left() + left, area.top() + top, area.left() + right,
+                         area.top() + bottom);
+        }
     }
     keptTiles_.clear();
     // The others were not drawn on again: their ink goes.
@@ -519,13 +564,19 @@ void RasterSurface::finishErase() const {
         if (tileErasing_[tile] != Erasing::Pending) continue;
         tileErasing_[tile] = Erasing::No;
         const QRect area = tileRect(tile);
-        forEachRow(std::exchange(rowsToErase_[tile], 0), tileStart(area), bytesPerLine(),
-                   [&](int row) {
-                       QRgb* line =
-                           reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
-                       std::fill(line, line + area.width(), background);
-                   });
-        changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+        const TileRows rows = std::exchange(rowsToErase_[tile], 0);
+        const TileColumns columns = std::exchange(columnsToErase_[tile], 0);
+        forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
+            QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+            std::fill(line, line + area.width(), background);
+        });
+        // What changed there is what held ink.
+        if (rows != 0 && columns != 0) {
+            changed_.Add(area.left() + std::countr_zero(columns),
+                         area.top() + std::countr_zero(rows),
+                         area.left() + static_cast<int>(std::bit_width(columns)),
+                         area.top() + static_cast<int>(std::bit_width(rows)));
+        }
     }
 }
 
@@ -534,6 +585,7 @@ void RasterSurface::dropErase() {
     keptTiles_.clear();
     std::fill(tileErasing_.begin(), tileErasing_.end(), Erasing::No);
     std::fill(rowsToErase_.begin(), rowsToErase_.end(), 0);
+    std::fill(columnsToErase_.begin(), columnsToErase_.end(), 0);
 }
 
 std::size_t RasterSurface::tileCount() const {
@@ -549,6 +601,7 @@ void RasterSurface::resetChanges() {
     keptTiles_.clear();
     tileErasing_.assign(tileCount(), Erasing::No);
     rowsToErase_.assign(tileCount(), 0);
+    columnsToErase_.assign(tileCount(), 0);
     // The picture kept its drawing where it was: so do the tiles drawn on.
     inkedTiles_.Reset(image_.size());
     for (std::size_t tile = 0; tile < inkedRows_.size(); ++tile) {

@@ -251,16 +251,22 @@ private:
     static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a TileRows");
     std::size_t tileCount() const;
     mutable std::vector<TileRows> inkedRows_;
+    // And its columns drawn on, bit c for its column c.
+    using TileColumns = std::uint32_t;
+    static_assert(ChangedTiles::kTileWidth <= 32, "a tile's columns are the bits of a TileColumns");
+    mutable std::vector<TileColumns> inkedColumns_;
     // The tiles whose pixels changed since TakeChangedRegion(), and those drawn on since the last
     // clear.
     mutable ChangedTiles changed_;
     mutable ChangedTiles inkedTiles_;
+
     // An erase not yet carried out: each tile's state, the rows of each tile to erase, and what
     // the tiles drawn on since held (kTileWidth x kTileHeight pixels each, in the order of
     // keptTiles_, with the rows that held ink).
     mutable bool erasing_ = false;
     mutable std::vector<Erasing> tileErasing_;
     mutable std::vector<TileRows> rowsToErase_;
+    mutable std::vector<TileColumns> columnsToErase_;
     struct FreeBlock {
         void operator()(QRgb* block) const { std::free(block); }
     };

@@ -205,12 +205,15 @@ void ChangedRegionTest::tilesClipToThePicture() {
     tiles.Add(2 * w + 6, 0, 1000, h);
     QVERIFY(tiles.IsEmpty());
     tiles.Add(2 * w + 1, h + 3, 1000, 1000);
-    QCOMPARE(tiles.Region(), QRegion(2 * w, h, 6, 8));
-    tiles.Add(0, 0, 1, 1);
-    QCOMPARE(tiles.Region(), QRegion(2 * w, h, 6, 8) + QRegion(0, 0, w, h));
-    QCOMPARE(tiles.Runs(h + 1), (std::vector<std::pair<int, int>>{{2 * w, 2 * w + 6}}));
-    QCOMPARE(tiles.Runs(5), (std::vector<std::pair<int, int>>{{0, w}}));
-    QVERIFY(tiles.Runs(h + 8).empty());
+    QCOMPARE(tiles.Region(), QRegion(2 * w + 1, h + 3, 5, 5));
+    // Two tiles side by side make one rectangle, from where the first changed to where the
+    // second did, as high as both.
+    tiles.Add(3, 10, 4, 11);
+    tiles.Add(w + 1, 20, w + 2, 21);
+    QCOMPARE(tiles.Region(), QRegion(2 * w + 1, h + 3, 5, 5) + QRegion(3, 10, w - 1, 11));
+    tiles.AddAll();
+    // A band of rectangles for each row of tiles: the same area as one rectangle.
+    QVERIFY(tiles.Region().xored(QRegion(0, 0, 2 * w + 6, h + 8)).isEmpty());
 }
 
 namespace {
