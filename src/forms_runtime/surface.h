@@ -122,10 +122,11 @@ public:
     virtual const std::vector<Caption>& Captions() const = 0;
 };
 
-// A surface that renders every primitive at once into a retained picture of the client area, at
-// the device pixel ratio of the window, and keeps the record of what it was given since it was
-// last erased. Repainting it does not depend on how much has been drawn, and the picture never
-// grows past the maximum size at its device pixel ratio, however large the client area.
+// A surface that renders every primitive into a retained picture of the client area, at the
+// device pixel ratio of the window, by the time the picture is next read, and keeps the record of
+// what it was given since it was last erased. Repainting it does not depend on how much has been
+// drawn, and the picture never grows past the maximum size at its device pixel ratio, however
+// large the client area.
 class RasterSurface : public Surface {
 public:
     RasterSurface();
