@@ -487,6 +487,7 @@ QRect RasterSurface::tileRect(std::size_t tile) const {
 void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
     const QRect area = tileRect(tile);
     const TileRows rows = std::exchange(rowsToErase_[tile], 0);
+    columnsToErase_[tile] = 0;
     QRgb* before = nullptr;
     if (keep == Keep::Before && keptTiles_.size() < kMaxKeptTiles) {
         // Its pages are taken only as tiles are kept.

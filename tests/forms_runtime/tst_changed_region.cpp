@@ -91,6 +91,7 @@ private slots:
     void tilesClipToThePicture();
     void drawingAfterAnErase_data();
     void drawingAfterAnErase();
+    void eraseRepaintsOnlyWhatHeldInk();
     void windowRepaintsOnlyWhatChanged();
 };
 
@@ -341,6 +342,34 @@ void ChangedRegionTest::drawingAfterAnErase() {
                     QStringLiteral("pixel %1, %2 changed outside the region").arg(x).arg(y)));
         }
     }
+}
+
+// An erase repaints the box of the ink it removes, however the tile was drawn on in earlier
+// rounds of erasing and drawing again.
+void ChangedRegionTest::eraseRepaintsOnlyWhatHeldInk() {
+    forms::RasterSurface s;
+    s.SetBackground(QColor(kBackground));
+    s.Resize(QSize(640, 480), 1.0);
+    s.SetScale(640, 480);
+    const auto dotAt = [&s](double x) { s.PlotPoint(x + 0.5, 10.5, Qt::red); };
+    s.DrawLine(0.5, 10.5, 31.5, 10.5);  // across the whole first tile
+    s.TakeChangedRegion();
+    s.ClearSurface();
+    dotAt(5);  // the tile drawn on again, and kept
+    s.TakeChangedRegion();
+    s.ClearSurface();
+    s.TakeChangedRegion();
+    dotAt(20);
+    s.TakeChangedRegion();
+    s.ClearSurface();
+    const QRegion region = s.TakeChangedRegion();
+    QVERIFY2(region.xored(QRegion(20, 10, 1, 1)).isEmpty(),
+             qPrintable(QStringLiteral("%1 rectangles, bounding %2,%3 %4x%5")
+                            .arg(region.rectCount())
+                            .arg(region.boundingRect().x())
+                            .arg(region.boundingRect().y())
+                            .arg(region.boundingRect().width())
+                            .arg(region.boundingRect().height())));
 }
 
 void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
