@@ -471,11 +471,6 @@ void RasterSurface::ClearSurface() {
     erasing_ = true;
 }
 
-std::size_t RasterSurface::tileOf(int x, int y) const {
-    return static_cast<std::size_t>(y / ChangedTiles::kTileHeight) * tileColumns() +
-           static_cast<std::size_t>(x / ChangedTiles::kTileWidth);
-}
-
 QRect RasterSurface::tileRect(std::size_t tile) const {
     const int column = static_cast<int>(tile % tileColumns());
     const int row = static_cast<int>(tile / tileColumns());

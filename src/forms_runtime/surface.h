@@ -224,7 +224,6 @@ private:
         return static_cast<std::size_t>((image_.width() + ChangedTiles::kTileWidth - 1) /
                                         ChangedTiles::kTileWidth);
     }
-    std::size_t tileOf(int x, int y) const;
     // Tiles drawn on again after an erase beyond this are taken as changed, unkept.
     static constexpr std::size_t kMaxKeptTiles = 512;
     static constexpr std::size_t kTilePixels =
