@@ -55,14 +55,25 @@ Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
 void Form2::TRACCIA() {
     forms::RasterSurface& surface = DrawingSurface();
     const QColor red = forms::PaletteColour(4);
-    // The angle grows by repeated addition: after 3600 steps it is a little above 360, so the
-    // point at 360 degrees, which would fall on the first one, is never plotted.
-    for (double theta = 0.0; theta <= 360.0; theta += 0.1) {
-        XR = std::cos(P1 * theta) * kRadius;
-        YR = std::sin(P1 * theta) * kRadius;
+    for (const Direction& d : directions()) {
+        XR = d.cos * kRadius;
+        YR = d.sin * kRadius;
         surface.PenWidth(1);
         surface.PlotPoint(CX + XR, CY + YR, red);
     }
+}
+
+const std::vector<Form2::Direction>& Form2::directions() {
+    // Every figure goes round the same angles; only the scale flattens it.
+    if (directions_.empty() || directionsUnit_ != P1) {
+        directions_.clear();
+        // The angle grows by repeated addition: after 3600 steps it is a little above 360, so
+        // the point at 360 degrees, which would fall on the first one, is never plotted.
+        for (double theta = 0.0; theta <= 360.0; theta += 0.1)
+            directions_.push_back({std::cos(P1 * theta), std::sin(P1 * theta)});
+        directionsUnit_ = P1;
+    }
+    return directions_;
 }
 
 void Form2::COORDINATE() {

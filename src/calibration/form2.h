@@ -1,6 +1,7 @@
 #pragma once
 
 #include <limits>
+#include <vector>
 
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
@@ -50,5 +51,15 @@ public:
     void HScroll1_Change();
 
 private:
+    // The cosine and sine of an angle of the figure.
+    struct Direction {
+        double cos;
+        double sin;
+    };
+    // The figure's angles, worked out once for the angle unit P1.
+    const std::vector<Direction>& directions();
+
     forms::ScreenHandle form3_;
+    std::vector<Direction> directions_;
+    float directionsUnit_ = std::numeric_limits<float>::quiet_NaN();
 };
