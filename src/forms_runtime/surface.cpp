@@ -235,8 +235,11 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
 void RasterSurface::Release() {
     std::vector<QueuedDot>().swap(queuedDots_);
     dropErase();
-    kept_.reset();
+    std::vector<KeptTile>().swap(keptTiles_);
+    std::vector<KeptRow>().swap(keptRows_);
+    std::vector<NotedPixel>().swap(notedPixels_);
     std::vector<Erasing>().swap(tileErasing_);
+    std::vector<std::uint32_t>().swap(keptSlot_);
     std::vector<TileRows>().swap(rowsToErase_);
     std::vector<TileColumns>().swap(columnsToErase_);
     record_.Clear();
@@ -311,13 +314,11 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
         inkedColumns_[tile] |= columnsOf(from - column * ChangedTiles::kTileWidth,
                                          to - column * ChangedTiles::kTileWidth);
         inked |= bit;
-        bool compareLater = false;
-        if (erasing_) {
-            if (tileErasing_[tile] == Erasing::Pending) eraseTile(tile, Keep::Before);
-            compareLater = tileErasing_[tile] == Erasing::Kept;
-        }
-        if (!compareLater &&
-            std::any_of(line + from, line + to, [rgb](QRgb pixel) { return pixel != rgb; })) {
+        if (erasing_ && tileErasing_[tile] == Erasing::Pending) keepTile(tile);
+        if (erasing_ && tileErasing_[tile] == Erasing::Kept) {
+            keptSpan(tile, row, from, to, rgb);
+        } else if (std::any_of(line + from, line + to,
+                               [rgb](QRgb pixel) { return pixel != rgb; })) {
             changed_.Add(from, row, to, row + 1);
         }
         from = to;
@@ -479,82 +480,79 @@ QRect RasterSurface::tileRect(std::size_t tile) const {
            image_.rect();
 }
 
-void RasterSurface::eraseTile(std::size_t tile, Keep keep) const {
-    const QRect area = tileRect(tile);
-    const TileRows rows = std::exchange(rowsToErase_[tile], 0);
-    columnsToErase_[tile] = 0;
-    QRgb* before = nullptr;
-    if (keep == Keep::Before && keptTiles_.size() < kMaxKeptTiles) {
-        // Its pages are taken only as tiles are kept.
-        if (!kept_)
-            kept_.reset(static_cast<QRgb*>(largeBlock(kMaxKeptTiles * kTilePixels * sizeof(QRgb))));
-        if (kept_) {
-            before = kept_.get() + keptTiles_.size() * kTilePixels;
-            keptTiles_.push_back({tile, rows});
+void RasterSurface::keepTile(std::size_t tile) const {
+    keptSlot_[tile] = static_cast<std::uint32_t>(keptTiles_.size());
+    keptTiles_.push_back(
+        {tile, std::exchange(rowsToErase_[tile], 0), std::exchange(columnsToErase_[tile], 0)});
+    keptRows_.resize(keptRows_.size() + ChangedTiles::kTileHeight);
+    tileErasing_[tile] = Erasing::Kept;
+}
+
+void RasterSurface::keptSpan(std::size_t tile, int row, int from, int to, QRgb rgb) const {
+    const int left = tileRect(tile).left();
+    KeptRow& kept = keptRows_[keptSlot_[tile] * ChangedTiles::kTileHeight +
+                              static_cast<std::size_t>(row % ChangedTiles::kTileHeight)];
+    kept.drawn |= columnsOf(from - left, to - left);
+    // The screen shows what the tile held before the erase, and the tile still holds it where
+    // nothing changed since: a pixel about to change the first time keeps it, to compare with
+    // what the pixel ends as.
+    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(row));
+    for (int x = from; x < to; ++x) {
+        const TileColumns bit = TileColumns{1} << (x - left);
+        if (line[x] == rgb || (kept.noted & bit) != 0) continue;
+        if (notedPixels_.size() < kMaxNotedPixels) {
+            notedPixels_.push_back({x, row, line[x]});
+            kept.noted |= bit;
+        } else {
+            changed_.Add(x, row, x + 1, row + 1);
         }
-    }
-    const QRgb background = background_.rgb();
-    forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
-        QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
-        if (before != nullptr)
-            std::copy(line, line + area.width(), before + row * ChangedTiles::kTileWidth);
-        std::fill(line, line + area.width(), background);
-    });
-    if (before != nullptr) {
-        tileErasing_[tile] = Erasing::Kept;
-    } else {
-        tileErasing_[tile] = Erasing::No;
-        changed_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
     }
 }
 
 void RasterSurface::finishErase() const {
     if (!erasing_) return;
     erasing_ = false;
-    // The tiles drawn on since the erase changed where they differ from what they held: only
-    // their rows with ink before or since can.
     const QRgb background = background_.rgb();
-    for (std::size_t i = 0; i < keptTiles_.size(); ++i) {
-        // Named apart, not bound as a pair: the lambda below captures them.
-        const std::size_t tile = keptTiles_[i].tile;
-        const TileRows inkedBefore = keptTiles_[i].inkedRows;
-        tileErasing_[tile] = Erasing::No;
-        const QRect area = tileRect(tile);
-        const QRgb* before = kept_.get() + i * kTilePixels;
-        // The box of the pixels that differ.
+    // The tiles drawn on since the erase lose the pixels of their old ink not drawn again: only
+    // in their rows and columns with ink before, and the screen shows what goes.
+    for (std::size_t slot = 0; slot < keptTiles_.size(); ++slot) {
+        const KeptTile& kept = keptTiles_[slot];
+        tileErasing_[kept.tile] = Erasing::No;
+        const KeptRow* drawn = &keptRows_[slot * ChangedTiles::kTileHeight];
+        TileRows rows = 0;
+        for (TileRows left = kept.inkedRows; left != 0; left &= left - 1) {
+            const int row = std::countr_zero(left);
+            if ((kept.inkedColumns & ~drawn[row].drawn) != 0) rows |= TileRows{1} << row;
+        }
+        const QRect area = tileRect(kept.tile);
+        // The box of the pixels erased.
         int left = area.width(), right = 0, top = area.height(), bottom = 0;
-        forEachRow(inkedBefore | inkedRows_[tile], tileStart(area), bytesPerLine(), [&](int row) {
-            const QRgb* line =
-                reinterpret_cast<const QRgb*>(image_.constScanLine(area.top() + row)) + area.left();
-            const QRgb* was = ((inkedBefore >> row) & 1U) != 0
-                                  ? before + row * ChangedTiles::kTileWidth
-                                  : nullptr;  // background
-            const QRgb* end = line + area.width();
-            if (was != nullptr ? std::equal(line, end, was)
-                               : std::all_of(line, end, [background](QRgb pixel) {
-                                     return pixel == background;
-                                 })) {
-                return;
+        forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
+            QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+            for (TileColumns old = kept.inkedColumns & ~drawn[row].drawn; old != 0;
+                 old &= old - 1) {
+                const int x = std::countr_zero(old);
+                if (x >= area.width() || line[x] == background) continue;
+                line[x] = background;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                top = std::min(top, row);
+                bottom = std::max(bottom, row + 1);
             }
-            const auto differs = [&](int x) {
-                return line[x] != (was != nullptr ? was[x] : background);
-            };
-            int first = 0;
-            while (first < area.width() && !differs(first)) ++first;
-            if (first == area.width()) return;
-            int last = area.width() - 1;
-            while (!differs(last)) --last;
-            left = std::min(left, first);
-            right = std::max(right, last + 1);
-            top = std::min(top, row);
-            bottom = std::max(bottom, row + 1);
         });
         if (left < right) {
             changed_.Add(area.left() + left, area.top() + top, area.left() + right,
                          area.top() + bottom);
         }
     }
+    // The pixels drawn on changed where they end other than they were.
+    for (const NotedPixel& noted : notedPixels_) {
+        if (reinterpret_cast<const QRgb*>(image_.constScanLine(noted.y))[noted.x] != noted.was)
+            changed_.Add(noted.x, noted.y, noted.x + 1, noted.y + 1);
+    }
+    notedPixels_.clear();
     keptTiles_.clear();
+    keptRows_.clear();
     // The others were not drawn on again: their ink goes.
     for (std::size_t tile = 0; tile < tileErasing_.size(); ++tile) {
         if (tileErasing_[tile] != Erasing::Pending) continue;
@@ -579,6 +577,8 @@ void RasterSurface::finishErase() const {
 void RasterSurface::dropErase() {
     erasing_ = false;
     keptTiles_.clear();
+    keptRows_.clear();
+    notedPixels_.clear();
     std::fill(tileErasing_.begin(), tileErasing_.end(), Erasing::No);
     std::fill(rowsToErase_.begin(), rowsToErase_.end(), 0);
     std::fill(columnsToErase_.begin(), columnsToErase_.end(), 0);
@@ -595,7 +595,10 @@ void RasterSurface::resetChanges() {
     changed_.AddAll();
     erasing_ = false;
     keptTiles_.clear();
+    keptRows_.clear();
+    notedPixels_.clear();
     tileErasing_.assign(tileCount(), Erasing::No);
+    keptSlot_.assign(tileCount(), 0);
     rowsToErase_.assign(tileCount(), 0);
     columnsToErase_.assign(tileCount(), 0);
     // The picture kept its drawing where it was: so do the tiles drawn on.

@@ -216,18 +216,16 @@ private:
         finishErase();
     }
     // An erase leaves the picture's pixels as they are until the picture is next read or its
-    // changes taken: a tile drawn on before then is erased first, keeping what it held, so that
-    // a drawing made again the same after an erase (axes, a figure) changes nothing on screen.
-    // Until then the picture is logically blank where it held ink.
+    // changes taken. A tile drawn on before then keeps its old ink meanwhile, and the pixels
+    // drawn on are marked; the erase then takes only the old ink not drawn again. A drawing made
+    // again the same after an erase (axes, a figure) changes nothing on screen, and the pixels
+    // it covers are not touched twice. Until then the picture is logically blank where it held
+    // ink.
     enum class Erasing : std::uint8_t { No, Pending, Kept };
     std::size_t tileColumns() const {
         return static_cast<std::size_t>((image_.width() + ChangedTiles::kTileWidth - 1) /
                                         ChangedTiles::kTileWidth);
     }
-    // Tiles drawn on again after an erase beyond this are taken as changed, unkept.
-    static constexpr std::size_t kMaxKeptTiles = 512;
-    static constexpr std::size_t kTilePixels =
-        std::size_t{ChangedTiles::kTileWidth} * ChangedTiles::kTileHeight;
     QRect tileRect(std::size_t tile) const;
     // The picture's first byte of a tile's top row, and the bytes from one row to the next.
     const uchar* tileStart(const QRect& area) const {
@@ -235,9 +233,10 @@ private:
                static_cast<std::size_t>(area.left()) * sizeof(QRgb);
     }
     std::size_t bytesPerLine() const { return static_cast<std::size_t>(image_.bytesPerLine()); }
-    // Erases the tile's ink; with Keep::Before, what it held is kept to compare with later.
-    enum class Keep { Nothing, Before };
-    void eraseTile(std::size_t tile, Keep keep) const;
+    // A tile with an erase pending is drawn on: its ink stays until the erase is carried out.
+    void keepTile(std::size_t tile) const;
+    // The pixels [from, to) of a row of a kept tile are about to take the colour rgb.
+    void keptSpan(std::size_t tile, int row, int from, int to, QRgb rgb) const;
     void finishErase() const;
     void dropErase();
     // The change tiles for a new picture: none drawn on, all to be repainted.
@@ -260,22 +259,34 @@ private:
     mutable ChangedTiles changed_;
     mutable ChangedTiles inkedTiles_;
 
-    // An erase not yet carried out: each tile's state, the rows of each tile to erase, and what
-    // the tiles drawn on since held (kTileWidth x kTileHeight pixels each, in the order of
-    // keptTiles_, with the rows that held ink).
+    // An erase not yet carried out: each tile's state and the rows and columns of each tile to
+    // erase. The tiles drawn on since, each with the rows and columns that held ink, in the
+    // order they were first drawn on; for each of them, its slot in that order and, row by row,
+    // the columns drawn on since and those changed since (kTileHeight rows a slot). And the
+    // pixels of those tiles changed since, with what they were; beyond kMaxNotedPixels, a
+    // pixel is taken as changed when it is drawn on.
     mutable bool erasing_ = false;
     mutable std::vector<Erasing> tileErasing_;
     mutable std::vector<TileRows> rowsToErase_;
     mutable std::vector<TileColumns> columnsToErase_;
-    struct FreeBlock {
-        void operator()(QRgb* block) const { std::free(block); }
-    };
-    mutable std::unique_ptr<QRgb, FreeBlock> kept_;
     struct KeptTile {
         std::size_t tile;
         TileRows inkedRows;
+        TileColumns inkedColumns;
     };
     mutable std::vector<KeptTile> keptTiles_;
+    mutable std::vector<std::uint32_t> keptSlot_;
+    struct KeptRow {
+        TileColumns drawn = 0;
+        TileColumns noted = 0;
+    };
+    mutable std::vector<KeptRow> keptRows_;
+    struct NotedPixel {
+        int x, y;
+        QRgb was;
+    };
+    static constexpr std::size_t kMaxNotedPixels = std::size_t{1} << 16;
+    mutable std::vector<NotedPixel> notedPixels_;
 
     mutable QImage image_;
     QSize logical_;

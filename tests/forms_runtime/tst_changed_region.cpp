@@ -230,6 +230,7 @@ enum class Step {
     CutDown,     // a smaller maximum size cuts the picture through a row of tiles
     Background,  // another background
     Stripes,     // thick lines across the whole picture
+    Shifted,     // the same, half a gap lower
 };
 
 void apply(forms::RasterSurface& s, Step step) {
@@ -261,6 +262,11 @@ void apply(forms::RasterSurface& s, Step step) {
         case Step::Stripes:
             s.PenWidth(3);
             for (double y = 0.5; y < 100; y += 2) s.DrawLine(0, y, 100, y);
+            s.PenWidth(1);
+            break;
+        case Step::Shifted:
+            s.PenWidth(3);
+            for (double y = 1.5; y < 100; y += 2) s.DrawLine(0, y, 100, y);
             s.PenWidth(1);
             break;
     }
@@ -301,9 +307,12 @@ void ChangedRegionTest::drawingAfterAnErase_data() {
     QTest::newRow("erased, then another background")
         << steps({Axes, Ring30}) << steps({Clear, Ring15, Background})
         << steps({Background, Ring15}) << 1.0 << QSize(640, 480);
-    QTest::newRow("more tiles drawn again than are kept")
+    QTest::newRow("a large picture drawn again")
         << steps({Stripes, Ring30}) << steps({Clear, Stripes, Ring15}) << steps({Stripes, Ring15})
         << 1.0 << QSize(1600, 1200);
+    QTest::newRow("more pixels changed on the tiles drawn again than are noted")
+        << steps({Stripes}) << steps({Clear, Shifted}) << steps({Shifted}) << 1.0
+        << QSize(1600, 1200);
 }
 
 // After an erase, what is drawn leaves the picture as if drawn on a blank one, and every pixel
