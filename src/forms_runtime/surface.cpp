@@ -316,7 +316,7 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
         inked |= bit;
         if (erasing_ && tileErasing_[tile] == Erasing::Pending) keepTile(tile);
         if (erasing_ && tileErasing_[tile] == Erasing::Kept) {
-            keptSpan(tile, row, from, to, rgb);
+            keptSpan(tile, column * ChangedTiles::kTileWidth, row, from, to, rgb);
         } else if (std::any_of(line + from, line + to,
                                [rgb](QRgb pixel) { return pixel != rgb; })) {
             changed_.Add(from, row, to, row + 1);
@@ -488,8 +488,8 @@ void RasterSurface::keepTile(std::size_t tile) const {
     tileErasing_[tile] = Erasing::Kept;
 }
 
-void RasterSurface::keptSpan(std::size_t tile, int row, int from, int to, QRgb rgb) const {
-    const int left = tileRect(tile).left();
+void RasterSurface::keptSpan(std::size_t tile, int left, int row, int from, int to,
+                             QRgb rgb) const {
     KeptRow& kept = keptRows_[keptSlot_[tile] * ChangedTiles::kTileHeight +
                               static_cast<std::size_t>(row % ChangedTiles::kTileHeight)];
     kept.drawn |= columnsOf(from - left, to - left);
@@ -529,16 +529,17 @@ void RasterSurface::finishErase() const {
         int left = area.width(), right = 0, top = area.height(), bottom = 0;
         forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
             QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
-            for (TileColumns old = kept.inkedColumns & ~drawn[row].drawn; old != 0;
-                 old &= old - 1) {
-                const int x = std::countr_zero(old);
-                if (x >= area.width() || line[x] == background) continue;
-                line[x] = background;
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                top = std::min(top, row);
-                bottom = std::max(bottom, row + 1);
-            }
+            // Compared whole, without a branch for each pixel.
+            TileColumns inked = 0;
+            for (int x = 0; x < area.width(); ++x)
+                inked |= static_cast<TileColumns>(line[x] != background) << x;
+            TileColumns erased = inked & kept.inkedColumns & ~drawn[row].drawn;
+            if (erased == 0) return;
+            left = std::min(left, std::countr_zero(erased));
+            right = std::max(right, static_cast<int>(std::bit_width(erased)));
+            top = std::min(top, row);
+            bottom = std::max(bottom, row + 1);
+            for (; erased != 0; erased &= erased - 1) line[std::countr_zero(erased)] = background;
         });
         if (left < right) {
             changed_.Add(area.left() + left, area.top() + top, area.left() + right,

@@ -235,8 +235,9 @@ private:
     std::size_t bytesPerLine() const { return static_cast<std::size_t>(image_.bytesPerLine()); }
     // A tile with an erase pending is drawn on: its ink stays until the erase is carried out.
     void keepTile(std::size_t tile) const;
-    // The pixels [from, to) of a row of a kept tile are about to take the colour rgb.
-    void keptSpan(std::size_t tile, int row, int from, int to, QRgb rgb) const;
+    // The pixels [from, to) of a row of a kept tile, whose first column is left, are about to
+    // take the colour rgb.
+    void keptSpan(std::size_t tile, int left, int row, int from, int to, QRgb rgb) const;
     void finishErase() const;
     void dropErase();
     // The change tiles for a new picture: none drawn on, all to be repainted.
