@@ -520,8 +520,8 @@ void RasterSurface::finishErase() const {
         tileErasing_[kept.tile] = Erasing::No;
         const KeptRow* drawn = &keptRows_[slot * ChangedTiles::kTileHeight];
         TileRows rows = 0;
-        for (TileRows left = kept.inkedRows; left != 0; left &= left - 1) {
-            const int row = std::countr_zero(left);
+        for (TileRows inked = kept.inkedRows; inked != 0; inked &= inked - 1) {
+            const int row = std::countr_zero(inked);
             if ((kept.inkedColumns & ~drawn[row].drawn) != 0) rows |= TileRows{1} << row;
         }
         const QRect area = tileRect(kept.tile);
