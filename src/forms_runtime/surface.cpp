@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <utility>
 
 #ifdef __linux__
 #include <sys/mman.h>
@@ -213,7 +214,9 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
         const std::size_t columns = std::min(oldColumns, tileColumns());
         for (int top = 0; top < rows; top += ChangedTiles::kTileHeight) {
             const int height = std::min(ChangedTiles::kTileHeight, rows - top);
-            const TileRows kept = height == 64 ? ~TileRows{0} : (TileRows{1} << height) - 1;
+            const TileRows kept = height == std::numeric_limits<TileRows>::digits
+                                      ? ~TileRows{0}
+                                      : (TileRows{1} << height) - 1;
             const auto tileRow = static_cast<std::size_t>(top / ChangedTiles::kTileHeight);
             for (std::size_t column = 0; column < columns; ++column) {
                 const std::size_t from = tileRow * oldColumns + column;

@@ -6,10 +6,7 @@
 #include <QSize>
 #include <QString>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <utility>
 #include <vector>
 
 #include "changed_tiles.h"
