@@ -49,10 +49,11 @@ QImage newPicture(QSize size) {
 
 // The columns [from, to) of a tile, as bits of its columns.
 std::uint32_t columnsOf(int from, int to) {
-    from = std::clamp(from, 0, 32);
-    to = std::clamp(to, 0, 32);
+    constexpr int kBits = std::numeric_limits<std::uint32_t>::digits;
+    from = std::clamp(from, 0, kBits);
+    to = std::clamp(to, 0, kBits);
     if (from >= to) return 0;
-    const std::uint32_t upTo = to == 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << to) - 1;
+    const std::uint32_t upTo = to == kBits ? ~std::uint32_t{0} : (std::uint32_t{1} << to) - 1;
     return upTo & ~((std::uint32_t{1} << from) - 1);
 }
 
@@ -307,19 +308,19 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
     // by tile, only where a pixel takes another colour.
     for (int from = x0; from < x1;) {
         const int column = from / ChangedTiles::kTileWidth;
-        const int to = std::min(x1, (column + 1) * ChangedTiles::kTileWidth);
+        const int left = column * ChangedTiles::kTileWidth;
+        const int to = std::min(x1, left + ChangedTiles::kTileWidth);
         const std::size_t tile = firstTile + static_cast<std::size_t>(column);
         TileRows& inked = inkedRows_[tile];
         if (inked == 0) {
             const QRect area = tileRect(tile);
             inkedTiles_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
         }
-        inkedColumns_[tile] |= columnsOf(from - column * ChangedTiles::kTileWidth,
-                                         to - column * ChangedTiles::kTileWidth);
+        inkedColumns_[tile] |= columnsOf(from - left, to - left);
         inked |= bit;
         if (erasing_ && tileErasing_[tile] == Erasing::Pending) keepTile(tile);
         if (erasing_ && tileErasing_[tile] == Erasing::Kept) {
-            keptSpan(tile, column * ChangedTiles::kTileWidth, row, from, to, rgb);
+            keptSpan(tile, left, row, from, to, rgb);
         } else if (std::any_of(line + from, line + to,
                                [rgb](QRgb pixel) { return pixel != rgb; })) {
             changed_.Add(from, row, to, row + 1);
