@@ -76,6 +76,13 @@ void forEachRow(std::uint64_t rows, const uchar* first, std::size_t bytesPerLine
         visit(std::countr_zero(rows));
     }
 }
+// Fetches ahead, for writing, the columns that each row of a tile holds ink in.
+void prefetchColumns(const std::uint32_t* rows) {
+    constexpr int kPerCacheLine = 64 / sizeof(std::uint32_t);
+    for (int i = 0; i < ChangedTiles::kTileHeight; i += kPerCacheLine)
+        __builtin_prefetch(rows + i, 1);
+}
+
 // Device pixel ratios a surface accepts; others are taken as 1.
 constexpr qreal kMinRatio = 1.0 / 8.0;
 constexpr qreal kMaxRatio = 8.0;
@@ -203,7 +210,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     const QImage old = std::exchange(image_, std::move(grown));
     image_.setDevicePixelRatio(dpr_);
     inkedRows_.assign(tileCount(), 0);
-    inkedColumns_.assign(tileCount(), 0);
+    inkedColumns_.assign(tileCount() * ChangedTiles::kTileHeight, 0);
     if (!newRatio) {
         // The same pixels at the same places, as far as both pictures reach, and the same tiles
         // drawn on.
@@ -224,8 +231,12 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
                 const std::size_t to = tileRow * tileColumns() + column;
                 inkedRows_[to] = oldRows[from] & kept;
                 const int left = static_cast<int>(column) * ChangedTiles::kTileWidth;
-                if (inkedRows_[to] != 0)
-                    inkedColumns_[to] = oldColumnsInked[from] & columnsOf(0, size.width() - left);
+                const TileColumns inside = columnsOf(0, size.width() - left);
+                for (TileRows inked = inkedRows_[to]; inked != 0; inked &= inked - 1) {
+                    const int row = std::countr_zero(inked);
+                    inkedColumns_[rowEntry(to, row)] =
+                        oldColumnsInked[rowEntry(from, row)] & inside;
+                }
             }
         }
     }
@@ -262,7 +273,7 @@ bool RasterSurface::ensurePicture() {
     picture.setDevicePixelRatio(dpr_);
     image_ = std::move(picture);
     inkedRows_.assign(tileCount(), 0);
-    inkedColumns_.assign(tileCount(), 0);
+    inkedColumns_.assign(tileCount() * ChangedTiles::kTileHeight, 0);
     resetChanges();
     return true;
 }
@@ -316,7 +327,7 @@ void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
             const QRect area = tileRect(tile);
             inkedTiles_.Add(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
         }
-        inkedColumns_[tile] |= columnsOf(from - left, to - left);
+        inkedColumns_[rowEntry(tile, row)] |= columnsOf(from - left, to - left);
         inked |= bit;
         if (erasing_ && tileErasing_[tile] == Erasing::Pending) keepTile(tile);
         if (erasing_ && tileErasing_[tile] == Erasing::Kept) {
@@ -395,13 +406,20 @@ void RasterSurface::renderQueuedDots() const {
     const uchar* bits = image_.constBits();
     const auto bytesPerLine = static_cast<std::size_t>(image_.bytesPerLine());
     const double width = image_.width(), height = image_.height();
+    const std::size_t columns = tileColumns();
     for (std::size_t i = 0; i < queuedDots_.size(); ++i) {
         if (i + kAhead < queuedDots_.size()) {
             const QueuedDot& next = queuedDots_[i + kAhead];
             if (next.x >= 0 && next.x < width && next.y >= 0 && next.y < height) {
-                __builtin_prefetch(bits + static_cast<std::size_t>(next.y) * bytesPerLine +
-                                       static_cast<std::size_t>(next.x) * sizeof(QRgb),
-                                   1);
+                const auto row = static_cast<int>(next.y);
+                const auto column = static_cast<std::size_t>(next.x);
+                __builtin_prefetch(
+                    bits + static_cast<std::size_t>(row) * bytesPerLine + column * sizeof(QRgb), 1);
+                // And the entry of the columns its tile's row is inked in.
+                const std::size_t tile =
+                    static_cast<std::size_t>(row / ChangedTiles::kTileHeight) * columns +
+                    column / ChangedTiles::kTileWidth;
+                __builtin_prefetch(&inkedColumns_[rowEntry(tile, row)], 1);
             }
         }
         const QueuedDot& d = queuedDots_[i];
@@ -486,8 +504,9 @@ QRect RasterSurface::tileRect(std::size_t tile) const {
 
 void RasterSurface::keepTile(std::size_t tile) const {
     keptSlot_[tile] = static_cast<std::uint32_t>(keptTiles_.size());
-    keptTiles_.push_back(
-        {tile, std::exchange(rowsToErase_[tile], 0), std::exchange(columnsToErase_[tile], 0)});
+    keptTiles_.push_back({tile, std::exchange(rowsToErase_[tile], 0)});
+    // The erase reads which columns of each row held ink.
+    prefetchColumns(&columnsToErase_[rowEntry(tile, 0)]);
     keptRows_.resize(keptRows_.size() + ChangedTiles::kTileHeight);
     tileErasing_[tile] = Erasing::Kept;
 }
@@ -523,10 +542,11 @@ void RasterSurface::finishErase() const {
         const KeptTile& kept = keptTiles_[slot];
         tileErasing_[kept.tile] = Erasing::No;
         const KeptRow* drawn = &keptRows_[slot * ChangedTiles::kTileHeight];
+        TileColumns* wasInked = &columnsToErase_[rowEntry(kept.tile, 0)];
         TileRows rows = 0;
         for (TileRows inked = kept.inkedRows; inked != 0; inked &= inked - 1) {
             const int row = std::countr_zero(inked);
-            if ((kept.inkedColumns & ~drawn[row].drawn) != 0) rows |= TileRows{1} << row;
+            if ((wasInked[row] & ~drawn[row].drawn) != 0) rows |= TileRows{1} << row;
         }
         const QRect area = tileRect(kept.tile);
         // The box of the pixels erased.
@@ -537,7 +557,7 @@ void RasterSurface::finishErase() const {
             TileColumns inked = 0;
             for (int x = 0; x < area.width(); ++x)
                 inked |= static_cast<TileColumns>(line[x] != background) << x;
-            TileColumns erased = inked & kept.inkedColumns & ~drawn[row].drawn;
+            TileColumns erased = inked & wasInked[row] & ~drawn[row].drawn;
             if (erased == 0) return;
             left = std::min(left, std::countr_zero(erased));
             right = std::max(right, static_cast<int>(std::bit_width(erased)));
@@ -549,6 +569,7 @@ void RasterSurface::finishErase() const {
             changed_.Add(area.left() + left, area.top() + top, area.left() + right,
                          area.top() + bottom);
         }
+        std::fill(wasInked, wasInked + ChangedTiles::kTileHeight, 0);
     }
     // The pixels drawn on changed where they end other than they were.
     for (const NotedPixel& noted : notedPixels_) {
@@ -564,10 +585,13 @@ void RasterSurface::finishErase() const {
         tileErasing_[tile] = Erasing::No;
         const QRect area = tileRect(tile);
         const TileRows rows = std::exchange(rowsToErase_[tile], 0);
-        const TileColumns columns = std::exchange(columnsToErase_[tile], 0);
+        TileColumns* wasInked = &columnsToErase_[rowEntry(tile, 0)];
+        prefetchColumns(wasInked);
+        TileColumns columns = 0;
         forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
             QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
             std::fill(line, line + area.width(), background);
+            columns |= std::exchange(wasInked[row], 0);
         });
         // What changed there is what held ink.
         if (rows != 0 && columns != 0) {
@@ -605,7 +629,7 @@ void RasterSurface::resetChanges() {
     tileErasing_.assign(tileCount(), Erasing::No);
     keptSlot_.assign(tileCount(), 0);
     rowsToErase_.assign(tileCount(), 0);
-    columnsToErase_.assign(tileCount(), 0);
+    columnsToErase_.assign(tileCount() * ChangedTiles::kTileHeight, 0);
     // The picture kept its drawing where it was: so do the tiles drawn on.
     inkedTiles_.Reset(image_.size());
     for (std::size_t tile = 0; tile < inkedRows_.size(); ++tile) {

@@ -248,21 +248,27 @@ private:
     static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a TileRows");
     std::size_t tileCount() const;
     mutable std::vector<TileRows> inkedRows_;
-    // And its columns drawn on, bit c for its column c.
+    // And for each row of each tile, the columns of it drawn on, bit c for its column c: an
+    // erase then visits only the rows whose ink is not all drawn again.
     using TileColumns = std::uint32_t;
     static_assert(ChangedTiles::kTileWidth <= 32, "a tile's columns are the bits of a TileColumns");
     mutable std::vector<TileColumns> inkedColumns_;
+    // The entry of a picture row in a tile, in the vectors with one for each row of each tile.
+    static std::size_t rowEntry(std::size_t tile, int row) {
+        return tile * ChangedTiles::kTileHeight +
+               static_cast<std::size_t>(row % ChangedTiles::kTileHeight);
+    }
     // The tiles whose pixels changed since TakeChangedRegion(), and those drawn on since the last
     // clear.
     mutable ChangedTiles changed_;
     mutable ChangedTiles inkedTiles_;
 
-    // An erase not yet carried out: each tile's state and the rows and columns of each tile to
-    // erase. The tiles drawn on since, each with the rows and columns that held ink, in the
-    // order they were first drawn on; for each of them, its slot in that order and, row by row,
-    // the columns drawn on since and those changed since (kTileHeight rows a slot). And the
-    // pixels of those tiles changed since, with what they were; beyond kMaxNotedPixels, a
-    // pixel is taken as changed when it is drawn on.
+    // An erase not yet carried out: each tile's state, the rows of each tile to erase and the
+    // columns of each of those rows. The tiles drawn on since, each with the rows that held ink,
+    // in the order they were first drawn on; for each of them, its slot in that order and, row by
+    // row, the columns drawn on since and those changed since (kTileHeight rows a slot). And the
+    // pixels of those tiles changed since, with what they were; beyond kMaxNotedPixels, a pixel
+    // is taken as changed when it is drawn on.
     mutable bool erasing_ = false;
     mutable std::vector<Erasing> tileErasing_;
     mutable std::vector<TileRows> rowsToErase_;
@@ -270,7 +276,6 @@ private:
     struct KeptTile {
         std::size_t tile;
         TileRows inkedRows;
-        TileColumns inkedColumns;
     };
     mutable std::vector<KeptTile> keptTiles_;
     mutable std::vector<std::uint32_t> keptSlot_;
