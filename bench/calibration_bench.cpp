@@ -16,6 +16,8 @@ Form2& screen() {
     static Form2* form = [] {
         static forms::Runtime runtime;
         auto* f = new Form2(runtime, forms::ScreenHandle{});
+        // As large as the largest display, whatever the platform's screen.
+        f->DrawingSurface().SetMaximumSize(kClientArea);
         f->DrawingSurface().Resize(kClientArea, 1.0);
         f->Form_Activate();
         return f;
