@@ -8,8 +8,10 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    FirstPaintReporter reporter;
     ConfigureApplication(app);
+    // Watching after the program's own watchers of the first paint, it sees the paint first, and
+    // its report goes ahead of what they leave for later (the icon, drawn once Form1 is painted).
+    FirstPaintReporter reporter;
     forms::Runtime runtime;
     Shell shell(runtime);
     shell.Start();
