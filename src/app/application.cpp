@@ -1,22 +1,20 @@
 #include "application.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QEvent>
-#include <QFutureWatcher>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLibraryInfo>
 #include <QLocale>
-#include <QPainter>
-#include <QPixmap>
 #include <QStyle>
 #include <QStyleFactory>
-#include <QSvgRenderer>
 #include <QTranslator>
+#include <algorithm>
 #include <initializer_list>
 
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
-#include "forms_runtime/thread_pool.h"
 
 namespace {
 
@@ -58,64 +56,36 @@ void keepTheStyleLight() {
     QApplication::setStyle(QStringLiteral("Fusion"));
 }
 
-// The program's icon at the sizes given, drawn from its picture. It runs on any thread.
-QList<QImage> iconPictures(std::initializer_list<int> sizes) {
-    QSvgRenderer renderer(QStringLiteral(":/icons/org.example.cicloide.svg"));
-    QList<QImage> pictures;
-    for (const int size : sizes) {
-        QImage picture(size, size, QImage::Format_ARGB32_Premultiplied);
-        picture.fill(Qt::transparent);
-        QPainter painter(&picture);
-        renderer.render(&painter);
-        painter.end();
-        pictures.append(std::move(picture));
-    }
-    return pictures;
-}
-
-// The sizes of title bars and menus, and the large ones of task switchers.
-QList<QImage> smallIconPictures() { return iconPictures({16, 22, 24, 32, 48, 64}); }
-QList<QImage> largeIconPictures() { return iconPictures({128, 256}); }
-
-QIcon iconOf(const QList<QImage>& pictures) {
+// The program's icon, at each size it was drawn at for the windows: SIZE.png in its resources.
+// Qt hands them to the window system in this order and stops at the first it finds too large:
+// smallest first, then.
+QIcon programIcon() {
+    QList<int> sizes;
+    for (const QFileInfo& picture : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        sizes.append(picture.baseName().toInt());
+    std::sort(sizes.begin(), sizes.end());
     QIcon icon;
-    for (const QImage& picture : pictures) icon.addPixmap(QPixmap::fromImage(picture));
+    for (const int size : sizes)
+        icon.addFile(QStringLiteral(":/icons/%1.png").arg(size), QSize(size, size));
     return icon;
 }
 
 // The windows are mapped without the icon and take it once the first window has been painted,
-// for drawing it would hold that paint back: the sizes of title bars and menus at once then, the
-// large ones of task switchers as soon as they have been drawn on the thread pool.
+// for reading its pictures would hold that paint back.
 class ProgramIcon : public QObject {
 public:
-    explicit ProgramIcon(QApplication& app) : QObject(&app) {
-        connect(&large_, &QFutureWatcher<QList<QImage>>::finished, this, &ProgramIcon::takeLarge);
-        app.installEventFilter(this);
-    }
+    explicit ProgramIcon(QApplication& app) : QObject(&app) { app.installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
             QCoreApplication::instance()->removeEventFilter(this);
             // After the paint, at the next turn of the event loop.
-            QMetaObject::invokeMethod(this, &ProgramIcon::takeSmall, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [] { QApplication::setWindowIcon(programIcon()); }, Qt::QueuedConnection);
         }
         return QObject::eventFilter(watched, event);
     }
-
-private:
-    void takeSmall() {
-        small_ = smallIconPictures();
-        QApplication::setWindowIcon(iconOf(small_));
-        large_.setFuture(forms::OnThreadPool(&largeIconPictures));
-    }
-    void takeLarge() {
-        if (large_.future().resultCount() == 0) return;
-        QApplication::setWindowIcon(iconOf(small_ + large_.result()));
-    }
-
-    QList<QImage> small_;
-    QFutureWatcher<QList<QImage>> large_;
 };
 
 }  // namespace

@@ -89,11 +89,11 @@ int runChild(int argc, char* argv[]) {
     // the desktop file.
     report("window class", QApplication::applicationName());
     report("desktop file", QGuiApplication::desktopFileName());
-    // The icon is drawn beside the start-up, its large sizes given once a window has been
-    // painted: they come by themselves (the sizes reported tell if they did not).
-    const bool largeIcon = QTest::qWaitFor(
+    // The icon is given once a window has been painted: it comes by itself (the sizes reported
+    // tell if it did not).
+    const bool given = QTest::qWaitFor(
         [&] { return shell.form1().windowIcon().availableSizes().contains(QSize(256, 256)); });
-    Q_UNUSED(largeIcon);
+    Q_UNUSED(given);
     QStringList iconSizes;
     for (const QSize& size : shell.form1().windowIcon().availableSizes())
         iconSizes << QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
