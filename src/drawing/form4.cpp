@@ -8,9 +8,10 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMimeData>
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
+
+#include "forms_runtime/printing.h"
 
 namespace {
 
@@ -143,21 +144,18 @@ bool Form4::SaveImageTo(const QString& fileName, picture::Format format) {
 }
 
 void Form4::PrintImage() {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setDocName(QStringLiteral("Cicloide"));
-    QPrintDialog dialog(&printer, this);
-    dialog.setWindowTitle(QStringLiteral("Stampa"));
-    if (dialog.exec() != QDialog::Accepted) return;
-    PrintTo(printer);
+    const forms::PrintResult result = forms::Print(
+        this, {QStringLiteral("Cicloide"), QStringLiteral("Stampa"), QPageLayout::Landscape},
+        [this](QPagedPaintDevice& printer) { PrintTo(printer); });
+    if (result.outcome == forms::PrintOutcome::Unavailable) ShowMessage(result.error);
 }
 
-void Form4::PrintTo(QPrinter& printer) const {
+void Form4::PrintTo(QPagedPaintDevice& printer) const {
     QPainter painter(&printer);
     if (!painter.isActive()) return;
     // The whole client area on the page, as large as it fits, its proportions kept.
     const QSizeF area = DrawingSurface().LogicalSize().boundedTo(DrawingSurface().MaximumSize());
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QRectF page = printer.pageLayout().paintRectPixels(printer.logicalDpiX());
     const double scale = std::min(page.width() / area.width(), page.height() / area.height());
     painter.translate((page.width() - area.width() * scale) / 2.0,
                       (page.height() - area.height() * scale) / 2.0);

@@ -10,7 +10,7 @@
 #include "forms_runtime/screen.h"
 
 class QAction;
-class QPrinter;
+class QPagedPaintDevice;
 
 // The drawing screen: every time it becomes active it draws the whole figure, with the current
 // parameters and ratio, over what it already shows. A right click on the drawing, or the keys
@@ -45,7 +45,7 @@ public:
     bool SaveImageTo(const QString& fileName, picture::Format format);
     // "Stampa...": Qt's print dialog, then the drawing fitted on the page.
     void PrintImage();
-    void PrintTo(QPrinter& printer) const;
+    void PrintTo(QPagedPaintDevice& printer) const;
 
     QAction* CopyAction;
     QAction* SaveAction;

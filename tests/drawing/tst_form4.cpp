@@ -13,6 +13,7 @@
 
 #include "drawing/form4.h"
 #include "forms_runtime/palette.h"
+#include "forms_runtime/printing.h"
 
 namespace {
 
@@ -86,6 +87,7 @@ private slots:
     void saveAsksForAFileAndWritesItsType_data();
     void saveAsksForAFileAndWritesItsType();
     void failedSaveIsTold();
+    void printOpensTheDialogInLandscape_data();
     void printOpensTheDialogInLandscape();
     void printFitsTheDrawingOnThePage();
     void captionsOfTheFiguresSinceTheErase();
@@ -381,22 +383,56 @@ void TestForm4::failedSaveIsTold() {
     QVERIFY(!QFileInfo::exists(target));
 }
 
+void TestForm4::printOpensTheDialogInLandscape_data() {
+    QTest::addColumn<QString>("module");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("module beside the program") << "built"
+                                               << "";
+    QTest::newRow("no module") << "none"
+                               << "Impossibile stampare: manca il modulo di stampa "
+                                  "(cicloide-printing.so).";
+    QTest::newRow("module that does not load") << "broken"
+                                               << "Impossibile stampare: ";
+}
+
 void TestForm4::printOpensTheDialogInLandscape() {
+    QFETCH(QString, module);
+    QFETCH(QString, message);
+    QTemporaryDir elsewhere;
+    if (module == QLatin1String("broken")) {
+        QFile notALibrary(elsewhere.filePath(QStringLiteral("cicloide-printing.so")));
+        QVERIFY(notALibrary.open(QIODevice::WriteOnly));
+        notALibrary.write("not a library");
+    }
+    forms::SetPrintingModuleFolders({module == QLatin1String("built")
+                                         ? QStringLiteral(PRINTING_MODULE_FOLDER)
+                                         : elsewhere.path()});
     Screens s;
     s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowActive(&s.form4));
     bool seen = false;
+    QString title;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     std::unique_ptr<QTimer> timer(onDialog<QPrintDialog>(
         [&](QPrintDialog* d) {
+            title = d->windowTitle();
             orientation = d->printer()->pageLayout().orientation();
             d->reject();
             return true;
         },
         seen));
     QTest::keyClick(&s.form4, Qt::Key_P, Qt::ControlModifier);
-    QVERIFY(seen);
-    QCOMPARE(orientation, QPageLayout::Landscape);
+    forms::SetPrintingModuleFolders({});
+    if (message.isEmpty()) {
+        QVERIFY(seen);
+        QCOMPARE(title, QStringLiteral("Stampa"));
+        QCOMPARE(orientation, QPageLayout::Landscape);
+        QVERIFY(s.messages.isEmpty());
+    } else {
+        QVERIFY(!seen);
+        QCOMPARE(s.messages.size(), 1);
+        QVERIFY2(s.messages.at(0).startsWith(message), qPrintable(s.messages.at(0)));
+    }
 }
 
 void TestForm4::printFitsTheDrawingOnThePage() {
