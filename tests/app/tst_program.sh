@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The real program on a real X server, driven through it as a user would: it starts on Form1, a
 # normal window; AVANTI brings up Form2 maximised; ESCI on Form2, Form3 and Form4 each end the
-# program; a click on a screen behind another counts after that screen's activation; closing a
-# window through its frame hides it.
+# program; Ctrl+P on Form4 shows the print dialog; a click on a screen behind another counts
+# after that screen's activation; closing a window through its frame hides it.
 # usage: tst_program.sh PATH-TO-CICLOIDE [--no-window-manager]   (inside with-desktop.sh)
 # Windows are found by their titles, controls by their designed places in twips.
 set -u
@@ -138,12 +138,21 @@ wait_until maximised "$form3" || fail "Form3 is not maximised"
 click "$form3" $form3_esci
 finish "ESCI on Form3"
 
-# On to Form4 with the default values, then ESCI there.
+# On to Form4 with the default values; Ctrl+P brings up the print dialog, whose libraries the
+# program loads only then; Escape closes it; then ESCI there.
+loads_print_support() { grep -q libQt6PrintSupport "/proc/$pid/maps"; }
 start
 to_form3
 click "$form3" $form3_avanti
 form4=$(find_window Form4) && [[ -n $form4 ]] || fail "Form4 did not appear"
 wait_until maximised "$form4" || fail "Form4 is not maximised"
+loads_print_support && fail "Qt's print support is loaded before anything is printed"
+xdotool key ctrl+p
+dialog=$(find_window Stampa) && [[ -n $dialog ]] || fail "Ctrl+P on Form4 showed no print dialog"
+loads_print_support || fail "the print dialog is up without Qt's print support"
+xdotool key Escape
+wait_until hidden Stampa || fail "Escape did not close the print dialog"
+pass "Ctrl+P on Form4 loads the print dialog then"
 click "$form4" $form4_esci
 finish "ESCI on Form4"
 
