@@ -10,9 +10,11 @@
 //
 // Run it inside scripts/with-desktop.sh (Xvfb, openbox and a session bus), e.g. through
 // bench/run_desktop_bench.sh, which does so at several screen sizes.
-//   bench_desktop [--runs N] [--steps N] [--later N] [--program PATH] [--anchor PATH]
-// --steps: pairs of scroll steps per run; --later: AVANTI after the first per run; --program and
-// --anchor: other builds of the program and of the anchor windows than this one's.
+//   bench_desktop [--runs N] [--starts N] [--steps N] [--later N] [--program PATH] [--anchor PATH]
+// --starts: starts of the program and of the two anchor windows per run, each round in another
+// order, besides the start that begins the program's run; --steps: pairs of scroll steps per run;
+// --later: AVANTI after the first per run; --program and --anchor: other builds of the program
+// and of the anchor windows than this one's.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -557,8 +559,9 @@ struct Options {
     std::string program = CICLOIDE_PROGRAM;
     std::string anchor = DESKTOP_ANCHOR;
     int runs = 15;
-    int steps = 3;  // pairs of steps (one adding, one clearing) on Form2 per run
-    int later = 3;  // later AVANTI per run
+    int steps = 3;   // pairs of steps (one adding, one clearing) on Form2 per run
+    int later = 3;   // later AVANTI per run
+    int starts = 3;  // starts of each of the three programs per run, besides the program's run
 };
 
 Clock::time_point in(int ms) { return Clock::now() + std::chrono::milliseconds(ms); }
@@ -583,6 +586,31 @@ void startSample(Display& x, Samples& samples, const std::string& name,
     samples.Add(name, t0, x.AwaitDamage(title, check, in(10000)));
     end(pid);
     x.Settle(20, in(500));
+}
+
+// The starts of the program up to Form1 and of the two anchor windows, options.starts rounds of
+// the three, each round in the next of their orders: none of them always follows the same one.
+void startRounds(Display& x, Samples& samples, const Options& options, int run) {
+    const std::function<void()> starts[] = {
+        [&] {
+            startSample(x, samples, "start -> window painted: bare Qt window", {options.anchor},
+                        "anchor-bare", [](xcb_window_t) { return true; });
+        },
+        [&] {
+            startSample(x, samples, "start -> window painted: Qt window with one label",
+                        {options.anchor, "--label"}, "anchor-label",
+                        [&](xcb_window_t w) { return labelShown(x, w); });
+        },
+        [&] {
+            startSample(x, samples, "start -> Form1 painted: Cicloide", {options.program}, "Form1",
+                        [&](xcb_window_t w) { return form1Shown(x, w); });
+        },
+    };
+    constexpr int kOrders[6][3] = {{0, 1, 2}, {2, 0, 1}, {1, 2, 0},
+                                   {0, 2, 1}, {1, 0, 2}, {2, 1, 0}};
+    for (int round = 0; round < options.starts; ++round) {
+        for (const int which : kOrders[(run * options.starts + round) % 6]) starts[which]();
+    }
 }
 
 // The program from its start through every measured case, once.
@@ -746,6 +774,8 @@ int main(int argc, char** argv) {
             options.anchor = argv[i + 1];
         else if (flag == "--runs")
             options.runs = value;
+        else if (flag == "--starts")
+            options.starts = value;
         else if (flag == "--steps")
             options.steps = value;
         else if (flag == "--later")
@@ -768,11 +798,7 @@ int main(int argc, char** argv) {
 
     Samples samples;
     for (int run = 0; run < options.runs; ++run) {
-        startSample(x, samples, "start -> window painted: bare Qt window", {options.anchor},
-                    "anchor-bare", [](xcb_window_t) { return true; });
-        startSample(x, samples, "start -> window painted: Qt window with one label",
-                    {options.anchor, "--label"}, "anchor-label",
-                    [&](xcb_window_t w) { return labelShown(x, w); });
+        startRounds(x, samples, options, run);
         programRun(x, samples, options);
         repaintRun(x, samples, options);
         if (gnuplot) gnuplotSample(x, samples, folder);
