@@ -87,8 +87,8 @@ private slots:
     void saveAsksForAFileAndWritesItsType_data();
     void saveAsksForAFileAndWritesItsType();
     void failedSaveIsTold();
-    void printOpensTheDialogInLandscape_data();
-    void printOpensTheDialogInLandscape();
+    void printShowsTheDialogOrTellsWhyNot_data();
+    void printShowsTheDialogOrTellsWhyNot();
     void printFitsTheDrawingOnThePage();
     void captionsOfTheFiguresSinceTheErase();
 };
@@ -383,7 +383,7 @@ void TestForm4::failedSaveIsTold() {
     QVERIFY(!QFileInfo::exists(target));
 }
 
-void TestForm4::printOpensTheDialogInLandscape_data() {
+void TestForm4::printShowsTheDialogOrTellsWhyNot_data() {
     QTest::addColumn<QString>("module");
     QTest::addColumn<QString>("message");
     QTest::newRow("module beside the program") << "built"
@@ -395,7 +395,7 @@ void TestForm4::printOpensTheDialogInLandscape_data() {
                                                << "Impossibile stampare: ";
 }
 
-void TestForm4::printOpensTheDialogInLandscape() {
+void TestForm4::printShowsTheDialogOrTellsWhyNot() {
     QFETCH(QString, module);
     QFETCH(QString, message);
     QTemporaryDir elsewhere;
