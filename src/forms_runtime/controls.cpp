@@ -1,11 +1,14 @@
 #include "controls.h"
 
 #include <QAccessible>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <algorithm>
 
 #include "accessibility.h"
 #include "thread_pool.h"
@@ -28,8 +31,7 @@ constexpr int kTextFlags = Qt::AlignCenter | Qt::TextWordWrap;
 
 // The mark of the focus on controls whose style shows none: a dotted frame in the highlight
 // colour along the control's edges.
-void paintFocusMark(QWidget& control) {
-    QPainter p(&control);
+void paintFocusMark(QPainter& p, const QWidget& control) {
     p.setPen(QPen(control.palette().color(QPalette::Highlight), 1, Qt::DotLine));
     p.drawRect(control.rect().adjusted(0, 0, -1, -1));
     p.drawRect(control.rect().adjusted(1, 1, -2, -2));
@@ -207,9 +209,65 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
 }
 
 void HScrollBar::paintEvent(QPaintEvent* event) {
+    if (const QImage* picture = look()) {
+        QPainter(this).drawImage(QPoint(0, 0), *picture);
+        return;
+    }
     QScrollBar::paintEvent(event);
     // The style shows no focus on a scroll bar; the keyboard user needs to see where it is.
-    if (hasFocus()) paintFocusMark(*this);
+    if (hasFocus()) {
+        QPainter p(this);
+        paintFocusMark(p, *this);
+    }
+}
+
+void HScrollBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::StyleChange) looks_.clear();
+    QScrollBar::changeEvent(event);
+}
+
+const QImage* HScrollBar::look() {
+    const bool fusion = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
+    if (!fusion || underMouse() || isSliderDown() ||
+        QGuiApplication::mouseButtons() != Qt::NoButton) {
+        return nullptr;
+    }
+    // The option Qt's own painting gives the style with the mouse away.
+    QStyleOptionSlider option;
+    initStyleOption(&option);
+    option.subControls = QStyle::SC_All;
+    option.activeSubControls = QStyle::SC_None;
+    const LookState state{palette().cacheKey(),
+                          devicePixelRatioF(),
+                          size(),
+                          static_cast<int>(option.state),
+                          option.minimum,
+                          option.maximum,
+                          option.sliderPosition,
+                          option.singleStep,
+                          option.pageStep,
+                          option.upsideDown,
+                          option.direction,
+                          hasFocus()};
+    const auto kept =
+        std::find_if(looks_.begin(), looks_.end(), [&](const Look& l) { return l.state == state; });
+    if (kept != looks_.end()) {
+        std::rotate(looks_.begin(), kept, kept + 1);
+        return &looks_.front().picture;
+    }
+    QImage picture((QSizeF(size()) * state.devicePixelRatio).toSize(),
+                   QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull()) return nullptr;
+    picture.setDevicePixelRatio(state.devicePixelRatio);
+    picture.fill(Qt::transparent);
+    {
+        QPainter p(&picture);
+        style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &p, this);
+        if (state.focusMark) paintFocusMark(p, *this);
+    }
+    if (looks_.size() == kKeptLooks) looks_.pop_back();
+    looks_.insert(looks_.begin(), Look{state, std::move(picture)});
+    return &looks_.front().picture;
 }
 
 DocumentContainer::DocumentContainer(QWidget* parent) : QFrame(parent) {
@@ -296,8 +354,7 @@ void DocumentContainer::paintEvent(QPaintEvent* event) {
     if (!painter_) return;
     QPainter p(this);
     p.drawImage(contentsRect().topLeft(), picture());
-    p.end();
-    if (hasFocus()) paintFocusMark(*this);
+    if (hasFocus()) paintFocusMark(p, *this);
 }
 
 DrawingPicture::DrawingPicture(QWidget* parent) : QWidget(parent) {

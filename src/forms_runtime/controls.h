@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -100,7 +101,39 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Painted from the picture kept of its look in the same state, when there is one (see
+    // Look).
     void paintEvent(QPaintEvent* event) override;
+    // A new style paints other looks.
+    void changeEvent(QEvent* event) override;
+
+private:
+    // What the look of the bar depends on in its style, with the mouse away from it.
+    struct LookState {
+        qint64 palette = 0;
+        qreal devicePixelRatio = 1.0;
+        QSize size;
+        int state = 0;  // QStyle::State
+        int minimum = 0, maximum = 0, position = 0, singleStep = 0, pageStep = 0;
+        bool upsideDown = false;
+        Qt::LayoutDirection direction = Qt::LeftToRight;
+        bool focusMark = false;
+        bool operator==(const LookState&) const = default;
+    };
+    // The bar as the style paints it, focus mark included. Qt's raster engine hands the spans
+    // of the style's antialiased lines to its thread pool and waits for it, which costs a step
+    // of the bar several wake-ups of other threads: a look painted once is kept, for the next
+    // time the bar comes back to that state.
+    struct Look {
+        LookState state;
+        QImage picture;
+    };
+    // The look for the bar's current state, or nullptr when only Qt's own painting knows it:
+    // under the mouse, what the mouse is over or presses shows, and styles other than Fusion
+    // may animate or lay patterns out from the window's corner.
+    const QImage* look();
+    static constexpr std::size_t kKeptLooks = 8;
+    std::vector<Look> looks_;  // the most recently painted first
 };
 
 // A container showing a fixed document, painted from its top-left corner at natural size (times
