@@ -9,6 +9,7 @@
 #include <QStyleOptionSlider>
 #include <QStylePainter>
 #include <algorithm>
+#include <cmath>
 
 #include "accessibility.h"
 #include "thread_pool.h"
@@ -228,7 +229,10 @@ void HScrollBar::changeEvent(QEvent* event) {
 
 const QImage* HScrollBar::look() {
     const bool fusion = style()->name().compare(QLatin1String("fusion"), Qt::CaseInsensitive) == 0;
-    if (!fusion || underMouse() || isSliderDown() ||
+    // At a fractional scale the bar may stand between device pixels, where the style paints it
+    // otherwise than a picture placed there shows it.
+    const qreal scale = devicePixelRatioF();
+    if (!fusion || scale != std::floor(scale) || underMouse() || isSliderDown() ||
         QGuiApplication::mouseButtons() != Qt::NoButton) {
         return nullptr;
     }
@@ -238,7 +242,7 @@ const QImage* HScrollBar::look() {
     option.subControls = QStyle::SC_All;
     option.activeSubControls = QStyle::SC_None;
     const LookState state{palette().cacheKey(),
-                          devicePixelRatioF(),
+                          scale,
                           size(),
                           static_cast<int>(option.state),
                           option.minimum,

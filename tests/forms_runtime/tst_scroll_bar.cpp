@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -128,11 +129,13 @@ void ScrollBarTest::showsTheFocusOnlyWhileItHasIt() {
     const QImage focused = shown(*bars.ours);
     // The mark runs along the edges, in the highlight colour, and nothing else changes.
     const QRgb highlight = bars.ours->palette().color(QPalette::Highlight).rgb();
+    // Two pixels wide, and the half pixel a pen may spread over at a larger scale.
+    const int side = static_cast<int>(std::ceil(2.5 * focused.devicePixelRatio()));
     int marked = 0;
     for (int y = 0; y < focused.height(); ++y) {
         for (int x = 0; x < focused.width(); ++x) {
             const bool edge =
-                x < 2 || y < 2 || x >= focused.width() - 2 || y >= focused.height() - 2;
+                x < side || y < side || x >= focused.width() - side || y >= focused.height() - side;
             if (!edge) QCOMPARE(focused.pixel(x, y), unfocused.pixel(x, y));
             if (edge && focused.pixel(x, y) == highlight) ++marked;
         }
