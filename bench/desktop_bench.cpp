@@ -5,8 +5,9 @@
 //
 // Each run interleaves the program with its anchors, so that they all meet the same load on the
 // machine: the smallest Qt window, the same window with one label in the screens' font, a
-// maximised Qt window repainting all of itself at a key press, and gnuplot drawing the same
-// 361-point curve to a PNG. It prints the medians, quartiles and ratios.
+// maximised Qt window repainting all of itself at a key press, a maximised window with nothing
+// drawn raised over another, and gnuplot drawing the same 361-point curve to a PNG. It prints the
+// medians, quartiles and ratios.
 //
 // Run it inside scripts/with-desktop.sh (Xvfb, openbox and a session bus), e.g. through
 // bench/run_desktop_bench.sh, which does so at several screen sizes.
@@ -395,6 +396,9 @@ private:
     int failedChecks_ = 0;
 };
 
+const std::string kRaiseCase =
+    "raise -> covered maximised window shown again, nothing drawn: X server and window manager";
+
 constexpr uint32_t kLeft = 0xff51;   // XK_Left
 constexpr uint32_t kRight = 0xff53;  // XK_Right
 
@@ -727,6 +731,79 @@ void repaintRun(Display& x, Samples& samples, const Options& options) {
     x.Settle(20, in(500));
 }
 
+// Two maximised windows of a client of their own, showing nothing but their backgrounds, which the
+// X server fills: raising the covered one, as the program raises a screen (restack, then ask the
+// window manager to activate it), is the least that bringing a maximised window back to the front
+// costs the X server and the window manager. AVANTI brings the drawing screen back so.
+void raiseRun(Display& x, Samples& samples, const Options& options) {
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(c)) fail("cannot connect to the X server for the raised windows");
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const auto atom = [c](const std::string& name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            c, xcb_intern_atom(c, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+        const xcb_atom_t a = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        free(reply);
+        return a;
+    };
+    const xcb_atom_t maximised[] = {atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                    atom("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    const xcb_atom_t state = atom("_NET_WM_STATE");
+    const xcb_atom_t activeWindow = atom("_NET_ACTIVE_WINDOW");
+    const Rgb colours[2] = {{170, 0, 0}, {0, 0, 170}};
+    const std::string titles[2] = {"anchor-raise-1", "anchor-raise-2"};
+    const auto shows = [&](xcb_window_t w, Rgb colour) {
+        const auto g = x.Geometry(w);
+        return g && g->w >= x.Width() / 2 &&
+               x.CountColour(w, {{0, 0}, {g->w / 2, g->h / 2}, {g->w - 1, g->h - 1}}, 1, colour) ==
+                   3;
+    };
+    xcb_window_t windows[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        windows[i] = xcb_generate_id(c);
+        const uint32_t background =
+            static_cast<uint32_t>(colours[i].r << 16 | colours[i].g << 8 | colours[i].b);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, windows[i], screen->root, 0, 0,
+                          static_cast<uint16_t>(x.Width() / 2),
+                          static_cast<uint16_t>(x.Height() / 2), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, windows[i], XCB_ATOM_WM_NAME, XCB_ATOM_STRING,
+                            8, static_cast<uint32_t>(titles[i].size()), titles[i].c_str());
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, windows[i], state, XCB_ATOM_ATOM, 32, 2,
+                            maximised);
+        xcb_map_window(c, windows[i]);
+        xcb_flush(c);
+        if (!x.AwaitDamage(
+                titles[i], [&](xcb_window_t w) { return shows(w, colours[i]); }, in(10000)))
+            fail(titles[i] + " did not come up maximised");
+        x.Settle(100, in(3000));
+    }
+    for (int step = 0; step < 2 * options.steps; ++step) {
+        const int covered = step % 2;
+        const Clock::time_point raised = Clock::now();
+        const uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(c, windows[covered], XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_client_message_event_t activate{};
+        activate.response_type = XCB_CLIENT_MESSAGE;
+        activate.format = 32;
+        activate.window = windows[covered];
+        activate.type = activeWindow;
+        activate.data.data32[0] = 1;  // from an application
+        activate.data.data32[1] = XCB_CURRENT_TIME;
+        activate.data.data32[2] = windows[1 - covered];
+        xcb_send_event(c, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&activate));
+        xcb_flush(c);
+        const auto shown = x.AwaitDamage(
+            titles[covered], [&](xcb_window_t w) { return shows(w, colours[covered]); }, in(5000));
+        samples.Add(kRaiseCase, raised, shown);
+        x.Settle(60, in(3000));
+    }
+    xcb_disconnect(c);
+    x.Settle(20, in(500));
+}
+
 // gnuplot draws the 361 points of the same curve, in its colour, to a PNG of the screen's size.
 void gnuplotSample(Display& x, Samples& samples, const std::filesystem::path& folder) {
     const std::string png = (folder / "curve.png").string();
@@ -801,6 +878,7 @@ int main(int argc, char** argv) {
         startRounds(x, samples, options, run);
         programRun(x, samples, options);
         repaintRun(x, samples, options);
+        raiseRun(x, samples, options);
         if (gnuplot) gnuplotSample(x, samples, folder);
         std::fprintf(stderr, "run %d of %d done\n", run + 1, options.runs);
     }
@@ -824,6 +902,7 @@ int main(int argc, char** argv) {
           {"Form2 step adding a figure: Cicloide", repaint}},
          {"Form2 step clearing / whole-window repaint", {"Form2 step clearing: Cicloide", repaint}},
          {"later AVANTI / whole-window repaint", {later, repaint}},
+         {"later AVANTI / raise with nothing drawn", {later, kRaiseCase}},
          {"later AVANTI / gnuplot", {later, "exec -> curve written to a PNG: gnuplot"}}});
     return 0;
 }
