@@ -552,6 +552,45 @@ bool curveShown(Display& x, xcb_window_t window, double incr, int colour) {
                        [&](const Rgb& p) { return p == background.front(); });
 }
 
+// What the drawing screen shows besides its figures, once it has shown them all: the row across
+// the middle of each button and the column of the figure's upright axis, as far as the middle of
+// the drawing. An AVANTI after the first must show it again as it was, for the window system has
+// filled the uncovered window with its background.
+struct DrawingScreenRest {
+    std::vector<Rect> places;
+    std::vector<std::vector<Rgb>> pixels;
+};
+
+std::vector<Rect> restPlaces(const Rect& client) {
+    std::vector<Rect> places;
+    for (const Rect& button : {twipsRect(960, 720, 1695, 615), twipsRect(3000, 720, 1695, 615),
+                               twipsRect(960, 1800, 1695, 615)}) {
+        // Within the frame that shows the focus, which moves to the button clicked.
+        places.push_back({button.x + 4, button.y + button.h / 2, button.w - 8, 1});
+    }
+    // The axis runs down from the top at the user x of 110 of 200, two pixels wide.
+    places.push_back(
+        {static_cast<int>(std::floor(110.0 * client.w / 200.0 - 0.5)), 0, 1, client.h / 2 - 2});
+    return places;
+}
+
+DrawingScreenRest readRest(Display& x, xcb_window_t window) {
+    DrawingScreenRest rest;
+    const auto g = x.Geometry(window);
+    if (!g) return rest;
+    rest.places = restPlaces(*g);
+    for (const Rect& place : rest.places) rest.pixels.push_back(x.Pixels(window, place));
+    return rest;
+}
+
+bool restShown(Display& x, xcb_window_t window, const DrawingScreenRest& rest) {
+    for (std::size_t i = 0; i < rest.places.size(); ++i) {
+        if (rest.pixels[i].empty() || x.Pixels(window, rest.places[i]) != rest.pixels[i])
+            return false;
+    }
+    return true;
+}
+
 // The centre of a control, on the root window, given the window's client area.
 Point centre(const Rect& client, const Rect& control) {
     return {client.x + control.x + control.w / 2, client.y + control.y + control.h / 2};
@@ -674,18 +713,24 @@ void programRun(Display& x, Samples& samples, const Options& options) {
     const Rect avantiOfForm3 = twipsRect(9000, 4560, 1935, 735);
     const Rect riprendi = twipsRect(960, 720, 1695, 615);
 
+    DrawingScreenRest rest;
     for (int i = 0; i <= options.later; ++i) {
         const auto form3Client = x.Geometry(form3);
         const int colour = avanti % 7 + 1;
         ++avanti;
         const Clock::time_point released = click(x, centre(*form3Client, avantiOfForm3));
         const auto shown = x.AwaitDamage(
-            "Form4", [&](xcb_window_t w) { return curveShown(x, w, 0.53, colour); }, in(10000));
+            "Form4",
+            [&](xcb_window_t w) {
+                return curveShown(x, w, 0.53, colour) && (i == 0 || restShown(x, w, rest));
+            },
+            in(10000));
         samples.Add(i == 0 ? "first AVANTI -> curve on Form4: Cicloide"
                            : "later AVANTI -> curve on Form4: Cicloide",
                     released, shown);
         if (!shown) break;
         x.Settle(100, in(3000));
+        if (i == 0) rest = readRest(x, x.Find("Form4"));
         if (i == options.later) break;
         // RIPRENDI: back to Form3.
         const auto form4Client = x.Geometry(x.Find("Form4"));
