@@ -7,7 +7,8 @@ add_executable(desktop_anchor ${CMAKE_CURRENT_LIST_DIR}/desktop_anchor.cpp)
 target_link_libraries(desktop_anchor PRIVATE Qt6::Widgets)
 
 add_executable(bench_desktop ${CMAKE_CURRENT_LIST_DIR}/desktop_bench.cpp)
-target_link_libraries(bench_desktop PRIVATE PkgConfig::XCB_BENCH)
+find_package(Threads REQUIRED)
+target_link_libraries(bench_desktop PRIVATE PkgConfig::XCB_BENCH Threads::Threads)
 target_compile_definitions(bench_desktop PRIVATE
   CICLOIDE_PROGRAM="$<TARGET_FILE:cicloide>"
   DESKTOP_ANCHOR="$<TARGET_FILE:desktop_anchor>")

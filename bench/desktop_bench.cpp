@@ -20,6 +20,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xcb/damage.h>
@@ -27,19 +28,24 @@
 #include <xcb/xtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -159,13 +165,27 @@ public:
         if (damage == nullptr || !damage->present) fail("the X server has no DAMAGE extension");
         if (xtest == nullptr || !xtest->present) fail("the X server has no XTEST extension");
         damageNotify_ = damage->first_event + XCB_DAMAGE_NOTIFY;
-        free(xcb_damage_query_version_reply(c_, xcb_damage_query_version(c_, 1, 1), nullptr));
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-        xcb_change_window_attributes(c_, root(), XCB_CW_EVENT_MASK, &mask);
         loadKeyboard();
         xcb_flush(c_);
+        // The reports come on a connection of their own, read as they come: the time of each is
+        // when it reached the benchmark, even while the pixels are being checked.
+        e_ = xcb_connect(nullptr, nullptr);
+        if (xcb_connection_has_error(e_)) fail("cannot connect to the X server for its reports");
+        free(xcb_damage_query_version_reply(e_, xcb_damage_query_version(e_, 1, 1), nullptr));
+        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(e_, root(), XCB_CW_EVENT_MASK, &mask);
+        xcb_flush(e_);
+        if (pipe(wakePipe_) != 0) fail("cannot make a pipe");
+        reader_ = std::thread([this] { read(); });
     }
-    ~Display() { xcb_disconnect(c_); }
+    ~Display() {
+        stop_ = true;
+        reader_.join();
+        close(wakePipe_[0]);
+        close(wakePipe_[1]);
+        xcb_disconnect(e_);
+        xcb_disconnect(c_);
+    }
     Display(const Display&) = delete;
     Display& operator=(const Display&) = delete;
 
@@ -176,30 +196,49 @@ public:
     // Waits for the damage reports on the window titled title after which check(window) holds,
     // and returns when the last of them came. Reports come in bursts, one for each rectangle the
     // program puts on the window: a burst ends when none has come for kBurstGapMs, and only then
-    // are the pixels checked. Every top-level window is watched from its creation on.
-    std::optional<Clock::time_point> AwaitDamage(const std::string& title,
-                                                 const std::function<bool(xcb_window_t)>& check,
-                                                 Clock::time_point deadline) {
+    // are the pixels checked, with the X server held so that they hold what the reports that
+    // have come tell (glance, if given, tells cheaply when they plainly do not). Every top-level
+    // window is watched from its creation on.
+    std::optional<Clock::time_point> AwaitDamage(
+        const std::string& title, const std::function<bool(xcb_window_t)>& check,
+        Clock::time_point deadline, const std::function<bool(xcb_window_t)>& glance = {}) {
         std::optional<Clock::time_point> last;
         std::optional<xcb_window_t> target;
         for (;;) {
             const Clock::time_point wait =
                 last ? std::min(deadline, *last + std::chrono::milliseconds(kBurstGapMs))
                      : deadline;
-            xcb_generic_event_t* event = next(wait);
-            if (event == nullptr) {
+            std::optional<Report> report = next(wait);
+            if (!report) {
                 if (!last) return std::nullopt;
-                if (check(*target)) return last;
+                // The pixels are read with the X server held, and hold what the reports that
+                // had come by then tell: those that came since the burst ended are of it. A
+                // glance at a few of them, first, spares the program a hold while it is plainly
+                // not done.
+                if (glance && !glance(*target)) {
+                    ++failedChecks_;
+                    last.reset();
+                    if (Clock::now() >= deadline) return std::nullopt;
+                    continue;
+                }
+                const Clock::time_point held = Hold();
+                const bool shown = check(*target);
+                Release();
+                bool more = false;
+                while (std::optional<Report> since = takeArrivedBy(held)) {
+                    if (damaged(*since) != target) continue;
+                    last = since->at;
+                    more = true;
+                }
+                if (shown) return last;
                 ++failedChecks_;
-                last.reset();
+                if (!more) last.reset();
                 if (Clock::now() >= deadline) return std::nullopt;
                 continue;
             }
-            const Clock::time_point at = Clock::now();
-            std::unique_ptr<xcb_generic_event_t, decltype(&free)> owned(event, &free);
-            const auto window = damaged(event);
+            const auto window = damaged(*report);
             if (!window || Title(*window) != title) continue;
-            last = at;
+            last = report->at;
             target = window;
         }
     }
@@ -208,13 +247,12 @@ public:
     void Settle(int quietMs, Clock::time_point deadline) {
         auto quietUntil = Clock::now() + std::chrono::milliseconds(quietMs);
         while (Clock::now() < deadline) {
-            xcb_generic_event_t* event = next(std::min(quietUntil, deadline));
-            if (event == nullptr) {
+            std::optional<Report> report = next(std::min(quietUntil, deadline));
+            if (!report) {
                 if (Clock::now() >= quietUntil) return;
                 continue;
             }
-            if (damaged(event)) quietUntil = Clock::now() + std::chrono::milliseconds(quietMs);
-            free(event);
+            if (damaged(*report)) quietUntil = Clock::now() + std::chrono::milliseconds(quietMs);
         }
     }
 
@@ -337,31 +375,101 @@ public:
     int FailedChecks() const { return failedChecks_; }
 
 private:
-    xcb_generic_event_t* next(Clock::time_point deadline) {
-        for (;;) {
-            if (xcb_generic_event_t* event = xcb_poll_for_event(c_)) return event;
-            if (xcb_connection_has_error(c_)) fail("the X server closed the connection");
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now())
-                    .count();
-            if (left <= 0) return nullptr;
-            pollfd fd{xcb_get_file_descriptor(c_), POLLIN, 0};
-            poll(&fd, 1, static_cast<int>(std::min<long long>(left, 1000)));
+    // An event of the reports' connection, and when it reached the benchmark.
+    struct Report {
+        std::unique_ptr<xcb_generic_event_t, decltype(&free)> event{nullptr, &free};
+        Clock::time_point at;
+    };
+
+    // Holds the X server for this connection alone, once it has handled every request so far
+    // and every report of what it handled has been read: returns when they had all come.
+    Clock::time_point Hold() {
+        xcb_grab_server(c_);
+        Sync();
+        std::unique_lock<std::mutex> lock(mutex_);
+        ++drainsAsked_;
+        const char wake = 1;
+        if (write(wakePipe_[1], &wake, 1) != 1) fail("cannot wake the reports' reader");
+        drained_.wait(lock, [this] { return drainsDone_ == drainsAsked_ || lost_; });
+        return drainedAt_;
+    }
+    void Release() {
+        xcb_ungrab_server(c_);
+        xcb_flush(c_);
+    }
+
+    // The next report if it had come by then.
+    std::optional<Report> takeArrivedBy(Clock::time_point by) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (reports_.empty() || reports_.front().at > by) return std::nullopt;
+        Report report = std::move(reports_.front());
+        reports_.pop_front();
+        return report;
+    }
+
+    // Reads the reports' connection as events come, and watches every new top-level window.
+    // Asked to, it reads everything the X server has sent so far: the server writes out the
+    // events of what it has handled in the same turn as the answer to a request.
+    void read() {
+        while (!stop_) {
+            pollfd fds[2] = {{xcb_get_file_descriptor(e_), POLLIN, 0}, {wakePipe_[0], POLLIN, 0}};
+            poll(fds, 2, 50);
+            if ((fds[1].revents & POLLIN) != 0) {
+                char wake[16];
+                if (::read(wakePipe_[0], wake, sizeof wake) <= 0) fail("the reader lost its pipe");
+            }
+            bool any = false;
+            while (xcb_generic_event_t* event = xcb_poll_for_event(e_)) {
+                const Clock::time_point at = Clock::now();
+                if ((event->response_type & 0x7f) == XCB_CREATE_NOTIFY) {
+                    auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
+                    if (created->parent == root()) {
+                        xcb_damage_create(e_, xcb_generate_id(e_), created->window,
+                                          XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
+                        xcb_flush(e_);
+                    }
+                }
+                std::lock_guard<std::mutex> lock(mutex_);
+                reports_.push_back(Report{{event, &free}, at});
+                any = true;
+            }
+            if (xcb_connection_has_error(e_)) {
+                std::lock_guard<std::mutex> lock(mutex_);
+                lost_ = true;
+                any = true;
+            }
+            if (any) arrived_.notify_one();
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (drainsDone_ != drainsAsked_) {
+                int unread = 0;
+                if (ioctl(xcb_get_file_descriptor(e_), FIONREAD, &unread) == 0 && unread > 0)
+                    continue;
+                drainsDone_ = drainsAsked_;
+                drainedAt_ = Clock::now();
+                drained_.notify_one();
+            }
         }
     }
 
+    // The next report, or no value when none has come by the deadline.
+    std::optional<Report> next(Clock::time_point deadline) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        arrived_.wait_until(lock, deadline, [this] { return !reports_.empty() || lost_; });
+        if (lost_) fail("the X server closed the connection");
+        if (reports_.empty()) return std::nullopt;
+        Report report = std::move(reports_.front());
+        reports_.pop_front();
+        return report;
+    }
+
     // Watches every new top-level window; returns the window a damage report is about.
-    std::optional<xcb_window_t> damaged(xcb_generic_event_t* event) {
+    std::optional<xcb_window_t> damaged(const Report& report) {
+        xcb_generic_event_t* event = report.event.get();
         const int type = event->response_type & 0x7f;
         if (type == XCB_CREATE_NOTIFY) {
             auto* created = reinterpret_cast<xcb_create_notify_event_t*>(event);
-            if (created->parent == root()) {
-                xcb_damage_create(c_, xcb_generate_id(c_), created->window,
-                                  XCB_DAMAGE_REPORT_LEVEL_RAW_RECTANGLES);
-                // Window ids come back once their client has gone: forget the old title.
-                titles_[created->window].reset();
-                xcb_flush(c_);
-            }
+            // Window ids come back once their client has gone: forget the old title.
+            if (created->parent == root()) titles_[created->window].reset();
         } else if (type == XCB_DESTROY_NOTIFY) {
             titles_.erase(reinterpret_cast<xcb_destroy_notify_event_t*>(event)->window);
         } else if (type == damageNotify_) {
@@ -390,6 +498,18 @@ private:
 
     xcb_connection_t* c_ = nullptr;
     xcb_screen_t* screen_ = nullptr;
+    xcb_connection_t* e_ = nullptr;
+    std::thread reader_;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::deque<Report> reports_;
+    bool lost_ = false;
+    int wakePipe_[2] = {-1, -1};
+    std::condition_variable drained_;
+    int drainsAsked_ = 0;
+    int drainsDone_ = 0;
+    Clock::time_point drainedAt_;
     int damageNotify_ = 0;
     std::map<xcb_window_t, std::optional<std::string>> titles_;
     std::map<uint32_t, uint8_t> keycodes_;
@@ -523,6 +643,15 @@ bool ellipseShown(Display& x, xcb_window_t window, double incr) {
            98 * static_cast<int>(sample.size());
 }
 
+// A glance: the figure of the ratio on three of four points a quarter turn apart.
+bool ellipseGlance(Display& x, xcb_window_t window, double incr) {
+    const auto g = x.Geometry(window);
+    if (!g) return false;
+    const std::vector<Point> points = ellipse(incr, g->w, g->h);
+    return x.CountColour(window, {points[0], points[900], points[1800], points[2700]}, 1,
+                         kPalette[4]) >= 3;
+}
+
 // After a step that clears: the figure of the ratio before is gone, away from where the two
 // touch.
 bool ellipseGone(Display& x, xcb_window_t window, double incr) {
@@ -589,6 +718,15 @@ bool restShown(Display& x, xcb_window_t window, const DrawingScreenRest& rest) {
             return false;
     }
     return true;
+}
+
+// A glance: the curve in the colour on three of four of its dots, a quarter turn apart.
+bool curveGlance(Display& x, xcb_window_t window, double incr, int colour) {
+    const auto g = x.Geometry(window);
+    if (!g) return false;
+    const std::vector<Point> dots = curveDots(incr, g->w, g->h);
+    return x.CountColour(window, {dots[45], dots[135], dots[225], dots[315]}, 2,
+                         kPalette[colour]) >= 3;
 }
 
 // The centre of a control, on the root window, given the window's client area.
@@ -693,7 +831,7 @@ void programRun(Display& x, Samples& samples, const Options& options) {
                 [&](xcb_window_t w) {
                     return ellipseShown(x, w, incr) && (larger || ellipseGone(x, w, 0.55));
                 },
-                in(5000));
+                in(5000), [&](xcb_window_t w) { return ellipseGlance(x, w, incr); });
             samples.Add(
                 larger ? "Form2 step adding a figure: Cicloide" : "Form2 step clearing: Cicloide",
                 pressed, shown);
@@ -724,7 +862,7 @@ void programRun(Display& x, Samples& samples, const Options& options) {
             [&](xcb_window_t w) {
                 return curveShown(x, w, 0.53, colour) && (i == 0 || restShown(x, w, rest));
             },
-            in(10000));
+            in(10000), [&](xcb_window_t w) { return curveGlance(x, w, 0.53, colour); });
         samples.Add(i == 0 ? "first AVANTI -> curve on Form4: Cicloide"
                            : "later AVANTI -> curve on Form4: Cicloide",
                     released, shown);
