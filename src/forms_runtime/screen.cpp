@@ -374,7 +374,16 @@ bool Screen::PaintUncovered(const window_system::Uncovered& uncovered) {
         if (child != drawing_ && !child->isWindow() && child->isVisible())
             content += child->geometry();
     }
-    update(content & LogicalRegion(QRegion(uncovered.area), devicePixelRatioF()));
+    content &= LogicalRegion(QRegion(uncovered.area), devicePixelRatioF());
+    // The window's buffer still holds what the window showed, as it was last painted: it goes to
+    // the window system as it is, at once, with no paint. Anything drawn since is painted, and
+    // shown, with Qt's next paint.
+    QBackingStore* store = backingStore();
+    if (store != nullptr && store->size() == size()) {
+        store->flush(content, windowHandle());
+    } else {
+        update(content);
+    }
     return true;
 }
 
