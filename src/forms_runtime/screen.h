@@ -94,7 +94,8 @@ public:
 
     // What the window system has uncovered of the screen's window, as the runtime sees it come:
     // on a screen whose window the window system fills with the drawing's background, only the
-    // drawing and the controls there are painted, and this returns true; otherwise Qt paints it.
+    // drawing and the controls there are shown again, from the window's buffer when it still
+    // holds them, and this returns true; otherwise Qt paints it.
     bool PaintUncovered(const window_system::Uncovered& uncovered);
 
 protected:
