@@ -291,22 +291,30 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle()) {
         // Covered, the window paints nothing (a paint would take the whole buffer again) and
         // keeps what is to be painted; shown again, it paints the whole window first.
-        if (event->type() == QEvent::UpdateRequest && bufferReleased_) return true;
+        if (event->type() == QEvent::UpdateRequest && (bufferReleased_ || paintsHeld_)) return true;
         if (event->type() == QEvent::Expose && windowHandle()->isExposed()) uncover();
     }
     return QWidget::eventFilter(watched, event);
 }
 
 bool Screen::event(QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && bufferReleased_) return true;
+    if (event->type() == QEvent::UpdateRequest && (bufferReleased_ || paintsHeld_)) return true;
     // Raised by the program: under a compositing window manager a window brought to the front
     // gets no expose event.
-    if (event->type() == QEvent::ZOrderChange) uncover();
+    if (event->type() == QEvent::ZOrderChange) {
+        uncover();
+        holdCoveredPaints();
+    }
     return QWidget::event(event);
 }
 
 void Screen::uncover() {
     ++uncoverings_;
+    if (paintsHeld_) {
+        paintsHeld_ = false;
+        // What was to be painted meanwhile is painted now.
+        QCoreApplication::postEvent(this, new QEvent(QEvent::UpdateRequest));
+    }
     if (!bufferReleased_) return;
     bufferReleased_ = false;
     update();
@@ -327,6 +335,18 @@ void Screen::coverOthers(Release when) {
         QTimer::singleShot(delay, other, [other, coverings = other->uncoverings_] {
             if (other->uncoverings_ == coverings) other->releaseWindowBuffer();
         });
+    }
+}
+
+void Screen::holdCoveredPaints() {
+    if (!isVisible() || screen() == nullptr) return;
+    if (state_ != State::Maximised && !frameGeometry().contains(screen()->availableGeometry()))
+        return;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        auto* other = qobject_cast<Screen*>(window);
+        if (other == nullptr || other == this || !other->isVisible()) continue;
+        if (other->screen() != screen() || other->coveredDrawing_ == CoveredDrawing::Kept) continue;
+        other->paintsHeld_ = true;
     }
 }
 

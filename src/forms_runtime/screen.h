@@ -124,6 +124,10 @@ private:
     enum class Release { AtOnce, AfterAMoment };
     void coverOthers(Release when);
     void releaseWindowBuffer();
+    // A maximised screen the program brings to the front covers the others at once: those that
+    // show it all again when they are uncovered paint nothing meanwhile. (A screen that keeps its
+    // drawing sends what its window's buffer holds then, which must be up to date.)
+    void holdCoveredPaints();
     void uncover();
     // Once the screen is on the window system: what it uncovers of the window shows the
     // drawing's background at once, and the screen paints only the rest.
@@ -143,6 +147,7 @@ private:
     QWidget* first_ = nullptr;
     CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
     bool bufferReleased_ = false;
+    bool paintsHeld_ = false;
     // How often the screen has come to the front: a release planned before it came is dropped.
     int uncoverings_ = 0;
     // The native window the window system fills with the background where it is uncovered.

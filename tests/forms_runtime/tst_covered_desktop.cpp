@@ -27,6 +27,7 @@ class CoveredScreensTest : public QObject {
     Q_OBJECT
 private slots:
     void coveredScreensComeBackWhole();
+    void coveredScreenPaintsOnceUncovered();
 };
 
 void CoveredScreensTest::coveredScreensComeBackWhole() {
@@ -74,6 +75,46 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     runtime.ShowScreen(lost);
     QTRY_COMPARE(shownAt(lost, middle), red);
     QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{1});
+}
+
+// Counts the paint events a widget gets.
+class PaintCounter : public QObject {
+public:
+    explicit PaintCounter(QWidget& widget) { widget.installEventFilter(this); }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+void CoveredScreensTest::coveredScreenPaintsOnceUncovered() {
+    forms::Runtime runtime;
+    CountingScreen behind(runtime, QStringLiteral("Behind"), Screen::State::Maximised);
+    CountingScreen front(runtime, QStringLiteral("Front"), Screen::State::Maximised,
+                         Screen::Drawing::Surface);
+    front.SetCoveredDrawing(Screen::CoveredDrawing::Kept);
+    runtime.ShowScreen(behind);
+    QTRY_VERIFY(behind.windowHandle() != nullptr && behind.windowHandle()->isExposed());
+    runtime.ShowScreen(front);
+    QTRY_VERIFY(front.windowHandle() != nullptr && front.windowHandle()->isExposed());
+    runtime.ShowScreen(behind);
+    QTRY_VERIFY(QGuiApplication::focusWindow() == behind.windowHandle());
+
+    // Brought to the front again by the program, the drawing screen covers the other at once:
+    // what changes there meanwhile is not painted.
+    runtime.ShowScreen(front);
+    PaintCounter counter(*behind.button);
+    behind.button->setText(QStringLiteral("Avanti"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+
+    // Uncovered, it paints it.
+    runtime.ShowScreen(behind);
+    QTRY_VERIFY(counter.paints > 0);
 }
 
 QTEST_MAIN(CoveredScreensTest)
