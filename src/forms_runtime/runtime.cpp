@@ -74,6 +74,9 @@ public:
         settle.stop();
         active = &screen;
         screen.Form_Activate();
+        // In the window's buffer before the window system shows the window: a drawing screen
+        // brought to the front sends the buffer as it stands once the window system has.
+        screen.PaintDrawingNow();
     }
 
     // ShowScreen has asked the window system to focus the screen; the answer comes later.

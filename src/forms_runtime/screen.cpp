@@ -377,6 +377,13 @@ void Screen::fillUncoveredWithBackground() {
     filledWindow_ = window;
 }
 
+void Screen::PaintDrawingNow() {
+    if (!surface_) return;
+    const QRegion changed =
+        LogicalRegion(surface_->TakeChangedRegion(), surface_->Picture().devicePixelRatio());
+    if (!changed.isEmpty()) repaint(changed);
+}
+
 bool Screen::PaintUncovered(const window_system::Uncovered& uncovered) {
     if (filledWindow_ == 0 || uncovered.window != filledWindow_ ||
         filledWindow_ != internalWinId()) {

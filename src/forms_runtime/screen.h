@@ -92,6 +92,10 @@ public:
 
     Runtime& RuntimeOf() const { return runtime_; }
 
+    // Paints what was drawn on the surface since its last paint at once, not once the event being
+    // handled is over.
+    void PaintDrawingNow();
+
     // What the window system has uncovered of the screen's window, as the runtime sees it come:
     // on a screen whose window the window system fills with the drawing's background, only the
     // drawing and the controls there are shown again, from the window's buffer when it still
