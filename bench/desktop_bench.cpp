@@ -697,9 +697,13 @@ std::vector<Rect> restPlaces(const Rect& client) {
         // Within the frame that shows the focus, which moves to the button clicked.
         places.push_back({button.x + 4, button.y + button.h / 2, button.w - 8, 1});
     }
-    // The axis runs down from the top at the user x of 110 of 200, two pixels wide.
-    places.push_back(
-        {static_cast<int>(std::floor(110.0 * client.w / 200.0 - 0.5)), 0, 1, client.h / 2 - 2});
+    // The axis runs down from the top at the user x of 110 of 200, two pixels wide, into the
+    // curve, whose colour changes: it is read down to a few pixels above the curve.
+    int curveTop = client.h / 2;
+    for (const Point& dot : curveDots(0.53, client.w, client.h))
+        curveTop = std::min(curveTop, dot.y);
+    places.push_back({static_cast<int>(std::floor(110.0 * client.w / 200.0 - 0.5)), 0, 1,
+                      std::max(1, curveTop - 4)});
     return places;
 }
 
