@@ -25,6 +25,11 @@ namespace forms {
 
 namespace {
 
+// What changed on a surface since it was last asked, in the logical pixels of its window.
+QRegion takeChanges(RasterSurface& surface) {
+    return LogicalRegion(surface.TakeChangedRegion(), surface.Picture().devicePixelRatio());
+}
+
 // The screen's surface: what is drawn on it is repainted once the handler that draws has run to
 // its end, and only where the picture changed.
 class WindowSurface final : public RasterSurface {
@@ -56,7 +61,7 @@ private:
     }
     void repaintChanges() {
         pending_ = false;
-        screen_.update(LogicalRegion(TakeChangedRegion(), Picture().devicePixelRatio()));
+        screen_.update(takeChanges(*this));
     }
     Screen& screen_;
     bool pending_ = false;
@@ -320,16 +325,23 @@ void Screen::uncover() {
     update();
 }
 
-void Screen::coverOthers(Release when) {
-    if (!isVisible()) return;
+std::vector<Screen*> Screen::coveredScreens() const {
+    std::vector<Screen*> covered;
+    if (!isVisible()) return covered;
     const bool coversDisplay =
         screen() != nullptr && frameGeometry().contains(screen()->availableGeometry());
-    if (state_ != State::Maximised && !coversDisplay) return;
-    const int delay = when == Release::AtOnce ? 0 : kReleaseCoveredAfterMs;
+    if (state_ != State::Maximised && !coversDisplay) return covered;
     for (QWidget* window : QApplication::topLevelWidgets()) {
         auto* other = qobject_cast<Screen*>(window);
         if (other == nullptr || other == this || !other->isVisible()) continue;
-        if (other->screen() != screen()) continue;
+        if (other->screen() == screen()) covered.push_back(other);
+    }
+    return covered;
+}
+
+void Screen::coverOthers(Release when) {
+    const int delay = when == Release::AtOnce ? 0 : kReleaseCoveredAfterMs;
+    for (Screen* other : coveredScreens()) {
         // Once the event that shows or raises this screen has been handled; a screen uncovered
         // in the meantime keeps its buffer.
         QTimer::singleShot(delay, other, [other, coverings = other->uncoverings_] {
@@ -339,14 +351,8 @@ void Screen::coverOthers(Release when) {
 }
 
 void Screen::holdCoveredPaints() {
-    if (!isVisible() || screen() == nullptr) return;
-    if (state_ != State::Maximised && !frameGeometry().contains(screen()->availableGeometry()))
-        return;
-    for (QWidget* window : QApplication::topLevelWidgets()) {
-        auto* other = qobject_cast<Screen*>(window);
-        if (other == nullptr || other == this || !other->isVisible()) continue;
-        if (other->screen() != screen() || other->coveredDrawing_ == CoveredDrawing::Kept) continue;
-        other->paintsHeld_ = true;
+    for (Screen* other : coveredScreens()) {
+        if (other->coveredDrawing_ != CoveredDrawing::Kept) other->paintsHeld_ = true;
     }
 }
 
@@ -379,8 +385,7 @@ void Screen::fillUncoveredWithBackground() {
 
 void Screen::PaintDrawingNow() {
     if (!surface_) return;
-    const QRegion changed =
-        LogicalRegion(surface_->TakeChangedRegion(), surface_->Picture().devicePixelRatio());
+    const QRegion changed = takeChanges(*surface_);
     if (!changed.isEmpty()) repaint(changed);
 }
 

@@ -127,6 +127,9 @@ private:
     // is brought to the front (it is painted at once, and the user waits for that).
     enum class Release { AtOnce, AfterAMoment };
     void coverOthers(Release when);
+    // The other screens this one covers, on its display, when it is maximised or covers the
+    // display; none otherwise.
+    std::vector<Screen*> coveredScreens() const;
     void releaseWindowBuffer();
     // A maximised screen the program brings to the front covers the others at once: those that
     // show it all again when they are uncovered paint nothing meanwhile. (A screen that keeps its
