@@ -215,20 +215,17 @@ public:
                 // had come by then tell: those that came since the burst ended are of it. A
                 // glance at a few of them, first, spares the program a hold while it is plainly
                 // not done.
-                if (glance && !glance(*target)) {
-                    ++failedChecks_;
-                    last.reset();
-                    if (Clock::now() >= deadline) return std::nullopt;
-                    continue;
-                }
-                const Clock::time_point held = Hold();
-                const bool shown = check(*target);
-                Release();
+                bool shown = false;
                 bool more = false;
-                while (std::optional<Report> since = takeArrivedBy(held)) {
-                    if (damaged(*since) != target) continue;
-                    last = since->at;
-                    more = true;
+                if (!glance || glance(*target)) {
+                    const Clock::time_point held = Hold();
+                    shown = check(*target);
+                    Release();
+                    while (std::optional<Report> since = takeArrivedBy(held)) {
+                        if (damaged(*since) != target) continue;
+                        last = since->at;
+                        more = true;
+                    }
                 }
                 if (shown) return last;
                 ++failedChecks_;
