@@ -116,6 +116,10 @@ std::optional<QMargins>& knownFrame() {
 // the windows and for that paint, under load.
 constexpr int kReleaseCoveredAfterMs = 250;
 
+// How long after a paint the window's buffer is settled: long after the window system has copied
+// what was sent, and before the next key of a held key repeats.
+constexpr int kSettleBufferAfterMs = 10;
+
 // Before any window has been mapped: a title bar and thin borders, in device pixels.
 constexpr QMargins kFrameGuess{4, 32, 4, 4};
 
@@ -152,6 +156,9 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
     setFont(DefaultFont());
     // The focus shows from the moment the screen opens, not only once Tab has been used.
     setAttribute(Qt::WA_KeyboardFocusChange);
+    settleBuffer_.setSingleShot(true);
+    settleBuffer_.setInterval(kSettleBufferAfterMs);
+    connect(&settleBuffer_, &QTimer::timeout, this, &Screen::settleBuffer);
     designed_ = QSize(Twips(designedWidthTwips), Twips(designedHeightTwips));
     resize(designed_);
     boundToDisplays();
@@ -303,7 +310,12 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool Screen::event(QEvent* event) {
-    if (event->type() == QEvent::UpdateRequest && (bufferReleased_ || paintsHeld_)) return true;
+    if (event->type() == QEvent::UpdateRequest) {
+        if (bufferReleased_ || paintsHeld_) return true;
+        const bool handled = QWidget::event(event);
+        settleBufferSoon();
+        return handled;
+    }
     // Raised by the program: under a compositing window manager a window brought to the front
     // gets no expose event.
     if (event->type() == QEvent::ZOrderChange) {
@@ -354,6 +366,17 @@ void Screen::holdCoveredPaints() {
     for (Screen* other : coveredScreens()) {
         if (other->coveredDrawing_ != CoveredDrawing::Kept) other->paintsHeld_ = true;
     }
+}
+
+void Screen::settleBuffer() {
+    QBackingStore* store = backingStore();
+    if (store == nullptr || bufferReleased_ || !isVisible() || store->size() != size()) return;
+    // An empty paint over the whole window, never flushed: Qt waits there, and paints over what
+    // it holds after that without waiting. The buffer of a window with an alpha channel would be
+    // cleared.
+    if (windowHandle() == nullptr || windowHandle()->format().hasAlpha()) return;
+    store->beginPaint(QRegion(rect()));
+    store->endPaint();
 }
 
 void Screen::releaseWindowBuffer() {
@@ -413,6 +436,7 @@ bool Screen::PaintUncovered(const window_system::Uncovered& uncovered) {
     QBackingStore* store = backingStore();
     if (store != nullptr && store->size() == size()) {
         store->flush(content, windowHandle());
+        settleBufferSoon();
     } else {
         update(content);
     }

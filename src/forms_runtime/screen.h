@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QMargins>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <initializer_list>
 #include <memory>
@@ -131,6 +132,12 @@ private:
     // display; none otherwise.
     std::vector<Screen*> coveredScreens() const;
     void releaseWindowBuffer();
+    // Qt waits on the window system before it paints over any pixel of the window's buffer that
+    // it has sent since it last waited, lest the window system read it half painted. The user's
+    // next change would wait then, while the window system is busy with what the change asks of
+    // it; a moment after a paint, while the program is idle, the same wait is over at once.
+    void settleBufferSoon() { settleBuffer_.start(); }
+    void settleBuffer();
     // A maximised screen the program brings to the front covers the others at once: those that
     // show it all again when they are uncovered paint nothing meanwhile. (A screen that keeps its
     // drawing sends what its window's buffer holds then, which must be up to date.)
@@ -155,6 +162,7 @@ private:
     CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
     bool bufferReleased_ = false;
     bool paintsHeld_ = false;
+    QTimer settleBuffer_;
     // How often the screen has come to the front: a release planned before it came is dropped.
     int uncoverings_ = 0;
     // The native window the window system fills with the background where it is uncovered.
