@@ -3,7 +3,9 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
@@ -76,6 +78,24 @@ bool CommandButton::CaptionFits() const {
     return needed.width() <= area.width() && needed.height() <= area.height();
 }
 
+template <class Release>
+void CommandButton::paintReleasedLater(Release&& release) {
+    if (!isDown() || !updatesEnabled()) {
+        release();
+        return;
+    }
+    const QPointer<CommandButton> guard(this);
+    // The button paints nothing while it goes up; it takes updates again, with its released
+    // look to paint, as it tells that it was released: before its click is handled.
+    setUpdatesEnabled(false);
+    const QMetaObject::Connection takeUpdates =
+        connect(this, &QAbstractButton::released, this, [this] { setUpdatesEnabled(true); });
+    release();
+    if (!guard) return;
+    disconnect(takeUpdates);
+    if (!updatesEnabled()) setUpdatesEnabled(true);
+}
+
 void CommandButton::keyPressEvent(QKeyEvent* event) {
     if (!isEnter(*event)) {
         QPushButton::keyPressEvent(event);
@@ -87,13 +107,19 @@ void CommandButton::keyPressEvent(QKeyEvent* event) {
 }
 
 void CommandButton::keyReleaseEvent(QKeyEvent* event) {
-    if (!isEnter(*event)) {
-        QPushButton::keyReleaseEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(*event);
-    QPushButton::keyReleaseEvent(&space);
-    event->setAccepted(space.isAccepted());
+    paintReleasedLater([&] {
+        if (!isEnter(*event)) {
+            QPushButton::keyReleaseEvent(event);
+            return;
+        }
+        QKeyEvent space = asSpace(*event);
+        QPushButton::keyReleaseEvent(&space);
+        event->setAccepted(space.isAccepted());
+    });
+}
+
+void CommandButton::mouseReleaseEvent(QMouseEvent* event) {
+    paintReleasedLater([&] { QPushButton::mouseReleaseEvent(event); });
 }
 
 QSize CommandButton::sizeHint() const { return size(); }

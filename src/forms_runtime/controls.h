@@ -47,8 +47,17 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    // Qt paints a button released at once, before its click is handled, and waits for the window
+    // system to take the paint: a click that brings another screen to the front would wait for a
+    // window about to be covered. The released look is painted as any change is, once the event
+    // loop turns: after the click's handler, in the loop of a message the handler opens, or, on
+    // a screen the click covers, once it is uncovered.
+    template <class Release>
+    void paintReleasedLater(Release&& release);
+
     Presentation presentation_ = Presentation::Command;
 };
 

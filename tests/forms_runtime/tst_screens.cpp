@@ -1,4 +1,6 @@
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -19,7 +21,37 @@ namespace {
 
 bool focused(const QWidget& w) { return QGuiApplication::focusWindow() == w.windowHandle(); }
 
+// Counts a button's paints, and notes whether it was down at the last one.
+class PaintWatcher : public QObject {
+public:
+    explicit PaintWatcher(QAbstractButton& button) : button_(button) {
+        button.installEventFilter(this);
+    }
+    int paints = 0;
+    bool paintedDown = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &button_ && event->type() == QEvent::Paint) {
+            ++paints;
+            paintedDown = button_.isDown();
+        }
+        return false;
+    }
+
+private:
+    QAbstractButton& button_;
+};
+
+enum class Press { Mouse, Space, Enter };
+enum class Handler { Returns, RunsALoop };
+
 }  // namespace
+
+Q_DECLARE_METATYPE(Press)
+Q_DECLARE_METATYPE(Handler)
+
+namespace {}  // namespace
 
 class ScreensTest : public QObject {
     Q_OBJECT
@@ -42,6 +74,8 @@ private slots:
     void closingHidesAndShowBringsBack();
     void handlesCreateOnFirstUse();
     void firstControlHasTheFocus();
+    void buttonGoesUpAfterItsClick_data();
+    void buttonGoesUpAfterItsClick();
 
 private:
     std::unique_ptr<Runtime> runtime;
@@ -300,6 +334,58 @@ void ScreensTest::handlesCreateOnFirstUse() {
 void ScreensTest::firstControlHasTheFocus() {
     runtime->ShowScreen(*a);
     QTRY_VERIFY(a->button->hasFocus());
+}
+
+void ScreensTest::buttonGoesUpAfterItsClick_data() {
+    QTest::addColumn<Press>("press");
+    QTest::addColumn<Handler>("handler");
+    QTest::newRow("mouse") << Press::Mouse << Handler::Returns;
+    QTest::newRow("space") << Press::Space << Handler::Returns;
+    QTest::newRow("enter") << Press::Enter << Handler::Returns;
+    QTest::newRow("mouse, the handler runs a loop") << Press::Mouse << Handler::RunsALoop;
+}
+
+// A button is painted up again once its click has been handled, or within a loop the handler
+// runs, and paints as before from then on.
+void ScreensTest::buttonGoesUpAfterItsClick() {
+    QFETCH(Press, press);
+    QFETCH(Handler, handler);
+    runtime->ShowScreen(*b);
+    QVERIFY(QTest::qWaitForWindowExposed(b.get()));
+    QTRY_VERIFY(b->button->hasFocus());
+    PaintWatcher watcher(*b->button);
+    bool downAtClick = false;
+    bool upWithinTheLoop = false;
+    b->onClick = [&] {
+        downAtClick = watcher.paintedDown;
+        if (handler != Handler::RunsALoop) return;
+        const int paints = watcher.paints;
+        QDeadlineTimer deadline(5000);
+        while (!deadline.hasExpired() && (watcher.paints == paints || watcher.paintedDown))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        upWithinTheLoop = watcher.paints > paints && !watcher.paintedDown;
+    };
+    const QPoint centre = b->button->rect().center();
+    const Qt::Key key = press == Press::Enter ? Qt::Key_Return : Qt::Key_Space;
+    if (press == Press::Mouse) {
+        QTest::mousePress(b->button, Qt::LeftButton, {}, centre);
+    } else {
+        QTest::keyPress(b->button, key);
+    }
+    QTRY_VERIFY(watcher.paintedDown);
+    if (press == Press::Mouse) {
+        QTest::mouseRelease(b->button, Qt::LeftButton, {}, centre);
+    } else {
+        QTest::keyRelease(b->button, key);
+    }
+    QCOMPARE(b->activationsAtClick.size(), 1);
+    QVERIFY(downAtClick);
+    if (handler == Handler::RunsALoop) QVERIFY(upWithinTheLoop);
+    QTRY_VERIFY(!watcher.paintedDown);
+    QVERIFY(b->button->updatesEnabled());
+    const int paints = watcher.paints;
+    b->button->setText(QStringLiteral("ESCI"));
+    QTRY_VERIFY(watcher.paints > paints);
 }
 
 int main(int argc, char* argv[]) {
