@@ -172,7 +172,12 @@ std::vector<Primitive> DrawingRecord::Primitives() const {
 
 // The surface.
 
-RasterSurface::RasterSurface() = default;
+RasterSurface::RasterSurface() { frameChanged(); }
+
+void RasterSurface::frameChanged() {
+    toDeviceX_ = frame_.logicalSize.width() * dpr_ / frame_.scaleWidth;
+    toDeviceY_ = frame_.logicalSize.height() * dpr_ / frame_.scaleHeight;
+}
 
 void RasterSurface::SetMaximumSize(QSize logicalSize) {
     maximum_ = logicalSize.expandedTo(QSize(1, 1));
@@ -195,6 +200,7 @@ void RasterSurface::Resize(QSize logicalSize, qreal devicePixelRatio) {
     frame_.logicalSize = logical_;
     const bool newRatio = image_.isNull() || devicePixelRatio != dpr_;
     dpr_ = devicePixelRatio;
+    frameChanged();
     const QSize limit = deviceSizeOf(maximum_);
     const QSize wanted =
         newRatio ? deviceSizeOf(logical_) : deviceSizeOf(logical_).expandedTo(image_.size());
@@ -296,6 +302,7 @@ void RasterSurface::SetScale(double width, double height) {
     if (NarrowToSingle(width, w) && NarrowToSingle(height, h) && w != 0 && h != 0) {
         frame_.scaleWidth = w;
         frame_.scaleHeight = h;
+        frameChanged();
     }
 }
 
@@ -311,7 +318,7 @@ int RasterSurface::deviceSize(int penWidth) const {
 }
 
 void RasterSurface::span(int row, int x0, int x1, QRgb rgb) const {
-    auto* line = reinterpret_cast<QRgb*>(image_.scanLine(row));
+    QRgb* const line = rowPixels(row);
     const std::size_t firstTile =
         static_cast<std::size_t>(row / ChangedTiles::kTileHeight) * tileColumns();
     const TileRows bit = TileRows{1} << (row % ChangedTiles::kTileHeight);
@@ -380,9 +387,8 @@ void RasterSurface::line(double ax, double ay, double bx, double by, int penWidt
         const int x1 = static_cast<int>(std::clamp(to, 0.0, w));
         // A steep line's next rows are far apart in the picture: they are fetched ahead, about
         // where it will cross them.
-        if (row + kRowsAhead < bottom && x0 < x1) {
-            __builtin_prefetch(image_.constScanLine(row + kRowsAhead) + x0 * sizeof(QRgb), 1);
-        }
+        if (row + kRowsAhead < bottom && x0 < x1)
+            __builtin_prefetch(rowPixels(row + kRowsAhead) + x0, 1);
         if (x0 < x1) span(row, x0, x1, rgb);
     }
 }
@@ -396,15 +402,18 @@ bool RasterSurface::toDevice(float x, float y, const DrawingFrame& f, double& dx
 
 void RasterSurface::renderPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& f) {
     double dx = 0, dy = 0;
-    if (ensurePicture() && toDevice(x, y, f, dx, dy)) dot(dx, dy, penWidth, rgb);
+    if (!ensurePicture() || !toDevice(x, y, f, dx, dy)) return;
+    takePixels();
+    dot(dx, dy, penWidth, rgb);
 }
 
 void RasterSurface::renderQueuedDots() const {
     if (queuedDots_.empty()) return;
+    takePixels();
     // Far enough ahead for the row to arrive before its dot is drawn.
     constexpr std::size_t kAhead = 16;
-    const uchar* bits = image_.constBits();
-    const auto bytesPerLine = static_cast<std::size_t>(image_.bytesPerLine());
+    const uchar* bits = pixels_;
+    const std::size_t bytesPerLine = stride_;
     const double width = image_.width(), height = image_.height();
     const std::size_t columns = tileColumns();
     for (std::size_t i = 0; i < queuedDots_.size(); ++i) {
@@ -440,6 +449,7 @@ void RasterSurface::render(const Primitive& p, const DrawingFrame& f) {
     if (!std::isfinite(ax) || !std::isfinite(ay)) return;
     const double bx = p.x2 * sx, by = p.y2 * sy;
     if (!std::isfinite(bx) || !std::isfinite(by)) return;
+    takePixels();
     line(ax, ay, bx, by, p.penWidth, p.colour.rgb());
 }
 
@@ -451,8 +461,9 @@ void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
     const QRgb rgb = colour.rgb();
     record_.AddPoint(frame_, fx, fy, rgb, penWidth_);
     ++drawn_;
-    double dx = 0, dy = 0;
-    if (!ensurePicture() || !toDevice(fx, fy, frame_, dx, dy)) return;
+    // As toDevice() places it under the frame of the moment.
+    const double dx = fx * toDeviceX_, dy = fy * toDeviceY_;
+    if (!std::isfinite(dx) || !std::isfinite(dy) || !ensurePicture()) return;
     if (queuedDots_.size() == kMaxQueuedDots) renderQueuedDots();
     queuedDots_.push_back({dx, dy, penWidth_, rgb});
 }
@@ -519,7 +530,7 @@ void RasterSurface::keptSpan(std::size_t tile, int left, int row, int from, int 
     // The screen shows what the tile held before the erase, and the tile still holds it where
     // nothing changed since: a pixel about to change the first time keeps it, to compare with
     // what the pixel ends as.
-    const auto* line = reinterpret_cast<const QRgb*>(image_.constScanLine(row));
+    const QRgb* const line = rowPixels(row);
     for (int x = from; x < to; ++x) {
         const TileColumns bit = TileColumns{1} << (x - left);
         if (line[x] == rgb || (kept.noted & bit) != 0) continue;
@@ -535,11 +546,14 @@ void RasterSurface::keptSpan(std::size_t tile, int left, int row, int from, int 
 void RasterSurface::finishErase() const {
     if (!erasing_) return;
     erasing_ = false;
+    takePixels();
     const QRgb background = background_.rgb();
     // The tiles drawn on since the erase lose the pixels of their old ink not drawn again: only
     // in their rows and columns with ink before, and the screen shows what goes.
     for (std::size_t slot = 0; slot < keptTiles_.size(); ++slot) {
         const KeptTile& kept = keptTiles_[slot];
+        // The next tile's first rows come from memory while this one is erased.
+        if (slot + 1 < keptTiles_.size()) fetchRows(keptTiles_[slot + 1]);
         tileErasing_[kept.tile] = Erasing::No;
         const KeptRow* drawn = &keptRows_[slot * ChangedTiles::kTileHeight];
         TileColumns* wasInked = &columnsToErase_[rowEntry(kept.tile, 0)];
@@ -552,7 +566,7 @@ void RasterSurface::finishErase() const {
         // The box of the pixels erased.
         int left = area.width(), right = 0, top = area.height(), bottom = 0;
         forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
-            QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+            QRgb* line = rowPixels(area.top() + row) + area.left();
             // Compared whole, without a branch for each pixel.
             TileColumns inked = 0;
             for (int x = 0; x < area.width(); ++x)
@@ -571,9 +585,16 @@ void RasterSurface::finishErase() const {
         }
         std::fill(wasInked, wasInked + ChangedTiles::kTileHeight, 0);
     }
-    // The pixels drawn on changed where they end other than they were.
-    for (const NotedPixel& noted : notedPixels_) {
-        if (reinterpret_cast<const QRgb*>(image_.constScanLine(noted.y))[noted.x] != noted.was)
+    // The pixels drawn on changed where they end other than they were. They lie on rows far
+    // apart, each fetched a few pixels ahead.
+    constexpr std::size_t kNotedAhead = 16;
+    for (std::size_t i = 0; i < notedPixels_.size(); ++i) {
+        if (i + kNotedAhead < notedPixels_.size()) {
+            const NotedPixel& ahead = notedPixels_[i + kNotedAhead];
+            __builtin_prefetch(rowPixels(ahead.y) + ahead.x);
+        }
+        const NotedPixel& noted = notedPixels_[i];
+        if (rowPixels(noted.y)[noted.x] != noted.was)
             changed_.Add(noted.x, noted.y, noted.x + 1, noted.y + 1);
     }
     notedPixels_.clear();
@@ -589,7 +610,7 @@ void RasterSurface::finishErase() const {
         prefetchColumns(wasInked);
         TileColumns columns = 0;
         forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
-            QRgb* line = reinterpret_cast<QRgb*>(image_.scanLine(area.top() + row)) + area.left();
+            QRgb* line = rowPixels(area.top() + row) + area.left();
             std::fill(line, line + area.width(), background);
             columns |= std::exchange(wasInked[row], 0);
         });
@@ -601,6 +622,13 @@ void RasterSurface::finishErase() const {
                          area.top() + static_cast<int>(std::bit_width(rows)));
         }
     }
+}
+
+void RasterSurface::fetchRows(const KeptTile& kept) const {
+    const QRect area = tileRect(kept.tile);
+    std::uint64_t rows = kept.inkedRows;
+    for (int i = 0; i < kRowsAhead && rows != 0; ++i, rows &= rows - 1)
+        __builtin_prefetch(tileStart(area) + std::countr_zero(rows) * stride_);
 }
 
 void RasterSurface::dropErase() {

@@ -189,6 +189,10 @@ private:
     void render(const Primitive& p, const DrawingFrame& frame);
     // The device position of a user position under the frame, false when it is not finite.
     bool toDevice(float x, float y, const DrawingFrame& frame, double& dx, double& dy) const;
+    // The factors toDevice() takes a position by under the frame of the moment.
+    void frameChanged();
+    double toDeviceX_ = 0.0;
+    double toDeviceY_ = 0.0;
     void renderPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& frame);
     void dot(double dx, double dy, int penWidth, QRgb rgb) const;
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
@@ -224,18 +228,32 @@ private:
                                         ChangedTiles::kTileWidth);
     }
     QRect tileRect(std::size_t tile) const;
+    // The picture's pixels for a run of drawing, taken as it starts: the picture is then its own,
+    // not shared with a copy given out, and a row is found without a call into the picture.
+    void takePixels() const {
+        pixels_ = image_.bits();
+        stride_ = static_cast<std::size_t>(image_.bytesPerLine());
+    }
+    QRgb* rowPixels(int row) const {
+        return reinterpret_cast<QRgb*>(pixels_ + static_cast<std::size_t>(row) * stride_);
+    }
+    mutable uchar* pixels_ = nullptr;
+    mutable std::size_t stride_ = 0;
     // The picture's first byte of a tile's top row, and the bytes from one row to the next.
     const uchar* tileStart(const QRect& area) const {
-        return image_.constBits() + static_cast<std::size_t>(area.top()) * bytesPerLine() +
+        return pixels_ + static_cast<std::size_t>(area.top()) * stride_ +
                static_cast<std::size_t>(area.left()) * sizeof(QRgb);
     }
-    std::size_t bytesPerLine() const { return static_cast<std::size_t>(image_.bytesPerLine()); }
+    std::size_t bytesPerLine() const { return stride_; }
     // A tile with an erase pending is drawn on: its ink stays until the erase is carried out.
     void keepTile(std::size_t tile) const;
     // The pixels [from, to) of a row of a kept tile, whose first column is left, are about to
     // take the colour rgb.
     void keptSpan(std::size_t tile, int left, int row, int from, int to, QRgb rgb) const;
     void finishErase() const;
+    // Fetches the first rows of a kept tile that held ink.
+    struct KeptTile;
+    void fetchRows(const KeptTile& kept) const;
     void dropErase();
     // The change tiles for a new picture: none drawn on, all to be repainted.
     void resetChanges();
