@@ -563,15 +563,19 @@ void RasterSurface::finishErase() const {
             if ((wasInked[row] & ~drawn[row].drawn) != 0) rows |= TileRows{1} << row;
         }
         const QRect area = tileRect(kept.tile);
+        const TileColumns inside = columnsOf(0, area.width());
         // The box of the pixels erased.
         int left = area.width(), right = 0, top = area.height(), bottom = 0;
         forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
             QRgb* line = rowPixels(area.top() + row) + area.left();
-            // Compared whole, without a branch for each pixel.
-            TileColumns inked = 0;
-            for (int x = 0; x < area.width(); ++x)
-                inked |= static_cast<TileColumns>(line[x] != background) << x;
-            TileColumns erased = inked & wasInked[row] & ~drawn[row].drawn;
+            // Only the pixels that held ink and were not drawn again are read: a figure leaves
+            // one or two in a row of a tile.
+            TileColumns erased = 0;
+            for (TileColumns held = wasInked[row] & ~drawn[row].drawn & inside; held != 0;
+                 held &= held - 1) {
+                const int x = std::countr_zero(held);
+                erased |= static_cast<TileColumns>(line[x] != background) << x;
+            }
             if (erased == 0) return;
             left = std::min(left, std::countr_zero(erased));
             right = std::max(right, static_cast<int>(std::bit_width(erased)));
