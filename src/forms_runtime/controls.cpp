@@ -44,10 +44,18 @@ bool isEnter(const QKeyEvent& event) {
     return event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter;
 }
 
-// The same key event with Space in place of Enter.
-QKeyEvent asSpace(const QKeyEvent& event) {
-    return {event.type(), Qt::Key_Space, event.modifiers() & ~Qt::KeypadModifier,
-            QStringLiteral(" "), event.isAutoRepeat()};
+// Hands the key event to handle, with Space in place of Enter: Enter presses a button as Space
+// does.
+template <class Handle>
+void withEnterAsSpace(QKeyEvent* event, Handle&& handle) {
+    if (!isEnter(*event)) {
+        handle(event);
+        return;
+    }
+    QKeyEvent space(event->type(), Qt::Key_Space, event->modifiers() & ~Qt::KeypadModifier,
+                    QStringLiteral(" "), event->isAutoRepeat());
+    handle(&space);
+    event->setAccepted(space.isAccepted());
 }
 
 }  // namespace
@@ -97,24 +105,12 @@ void CommandButton::paintReleasedLater(Release&& release) {
 }
 
 void CommandButton::keyPressEvent(QKeyEvent* event) {
-    if (!isEnter(*event)) {
-        QPushButton::keyPressEvent(event);
-        return;
-    }
-    QKeyEvent space = asSpace(*event);
-    QPushButton::keyPressEvent(&space);
-    event->setAccepted(space.isAccepted());
+    withEnterAsSpace(event, [this](QKeyEvent* key) { QPushButton::keyPressEvent(key); });
 }
 
 void CommandButton::keyReleaseEvent(QKeyEvent* event) {
     paintReleasedLater([&] {
-        if (!isEnter(*event)) {
-            QPushButton::keyReleaseEvent(event);
-            return;
-        }
-        QKeyEvent space = asSpace(*event);
-        QPushButton::keyReleaseEvent(&space);
-        event->setAccepted(space.isAccepted());
+        withEnterAsSpace(event, [this](QKeyEvent* key) { QPushButton::keyReleaseEvent(key); });
     });
 }
 
