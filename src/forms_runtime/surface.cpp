@@ -566,7 +566,7 @@ void RasterSurface::finishErase() const {
         const TileColumns inside = columnsOf(0, area.width());
         // The box of the pixels erased.
         int left = area.width(), right = 0, top = area.height(), bottom = 0;
-        forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
+        forEachRow(rows, tileStart(area), stride_, [&](int row) {
             QRgb* line = rowPixels(area.top() + row) + area.left();
             // Only the pixels that held ink and were not drawn again are read: a figure leaves
             // one or two in a row of a tile.
@@ -613,7 +613,7 @@ void RasterSurface::finishErase() const {
         TileColumns* wasInked = &columnsToErase_[rowEntry(tile, 0)];
         prefetchColumns(wasInked);
         TileColumns columns = 0;
-        forEachRow(rows, tileStart(area), bytesPerLine(), [&](int row) {
+        forEachRow(rows, tileStart(area), stride_, [&](int row) {
             QRgb* line = rowPixels(area.top() + row) + area.left();
             std::fill(line, line + area.width(), background);
             columns |= std::exchange(wasInked[row], 0);
@@ -630,7 +630,7 @@ void RasterSurface::finishErase() const {
 
 void RasterSurface::fetchRows(const KeptTile& kept) const {
     const QRect area = tileRect(kept.tile);
-    std::uint64_t rows = kept.inkedRows;
+    TileRows rows = kept.inkedRows;
     for (int i = 0; i < kRowsAhead && rows != 0; ++i, rows &= rows - 1)
         __builtin_prefetch(tileStart(area) + std::countr_zero(rows) * stride_);
 }

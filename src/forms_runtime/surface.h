@@ -239,12 +239,11 @@ private:
     }
     mutable uchar* pixels_ = nullptr;
     mutable std::size_t stride_ = 0;
-    // The picture's first byte of a tile's top row, and the bytes from one row to the next.
+    // The picture's first byte of a tile's top row, once its pixels are taken.
     const uchar* tileStart(const QRect& area) const {
         return pixels_ + static_cast<std::size_t>(area.top()) * stride_ +
                static_cast<std::size_t>(area.left()) * sizeof(QRgb);
     }
-    std::size_t bytesPerLine() const { return stride_; }
     // A tile with an erase pending is drawn on: its ink stays until the erase is carried out.
     void keepTile(std::size_t tile) const;
     // The pixels [from, to) of a row of a kept tile, whose first column is left, are about to
