@@ -303,7 +303,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
     if (watched == windowHandle()) {
         // Covered, the window paints nothing (a paint would take the whole buffer again) and
         // keeps what is to be painted; shown again, it paints the whole window first.
-        if (event->type() == QEvent::UpdateRequest && (bufferReleased_ || paintsHeld_)) return true;
+        if (event->type() == QEvent::UpdateRequest && paintsWait()) return true;
         if (event->type() == QEvent::Expose && windowHandle()->isExposed()) uncover();
     }
     return QWidget::eventFilter(watched, event);
@@ -311,7 +311,7 @@ bool Screen::eventFilter(QObject* watched, QEvent* event) {
 
 bool Screen::event(QEvent* event) {
     if (event->type() == QEvent::UpdateRequest) {
-        if (bufferReleased_ || paintsHeld_) return true;
+        if (paintsWait()) return true;
         const bool handled = QWidget::event(event);
         settleBufferSoon();
         return handled;

@@ -142,6 +142,8 @@ private:
     // show it all again when they are uncovered paint nothing meanwhile. (A screen that keeps its
     // drawing sends what its window's buffer holds then, which must be up to date.)
     void holdCoveredPaints();
+    // Whether an update request waits, unpainted, until the screen is uncovered.
+    bool paintsWait() const { return bufferReleased_ || paintsHeld_; }
     void uncover();
     // Once the screen is on the window system: what it uncovers of the window shows the
     // drawing's background at once, and the screen paints only the rest.
