@@ -12,16 +12,13 @@
 #include <vector>
 
 #include "runtime.h"
+#include "screen_fit.h"
 #include "surface.h"
 #include "window_system.h"
 
 namespace forms {
 
 class DrawingPicture;
-
-// The largest uniform scale, at most 1, at which a client area of the designed size, with the
-// window frame around it, fits in the available area of the display.
-double FitZoom(QSize designedClient, QSize available, QMargins frame);
 
 // One screen of the program: a top-level window titled with the screen's name, whose controls
 // stand at their designed places in twips and are never laid out anew. A screen with a drawing
