@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "drawing/cycloid.h"
+#include "figure/cycloid.h"
 
 namespace {
 

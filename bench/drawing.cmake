@@ -1,6 +1,6 @@
 # The figure alone, linked with its computation and nothing of the windows.
 add_executable(bench_cycloid ${CMAKE_CURRENT_LIST_DIR}/cycloid_bench.cpp)
-target_link_libraries(bench_cycloid PRIVATE cycloid qt_gui_benchmark_main)
+target_link_libraries(bench_cycloid PRIVATE figure qt_gui_benchmark_main)
 
 # The drawing screen: repainting after many figures overlaid, and saving the picture.
 add_executable(bench_drawing ${CMAKE_CURRENT_LIST_DIR}/drawing_bench.cpp)

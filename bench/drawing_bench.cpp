@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "drawing/form4.h"
-#include "drawing/picture.h"
+#include "figure/picture.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // leaves nothing behind after an erase.
 #include <optional>
 
-#include "drawing/cycloid.h"
+#include "figure/cycloid.h"
 #include "fuzz_main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

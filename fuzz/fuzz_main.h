@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "forms_runtime/surface.h"
+#include "figure/surface.h"
 
 namespace fuzz {
 

@@ -6,8 +6,8 @@
 #include <QXmlStreamReader>
 #include <optional>
 
-#include "drawing/cycloid.h"
-#include "drawing/picture.h"
+#include "figure/cycloid.h"
+#include "figure/picture.h"
 #include "fuzz_main.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "figure/palette.h"
 #include "forms_runtime/numbers.h"
-#include "forms_runtime/palette.h"
 
 Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
     : forms::Screen(runtime, QStringLiteral("Form2"), 9855, 6840, State::Maximised,

@@ -2,9 +2,9 @@
 
 #include <QStringList>
 
-#include "drawing/cycloid.h"
-#include "drawing/legend.h"
-#include "drawing/picture.h"
+#include "figure/cycloid.h"
+#include "figure/legend.h"
+#include "figure/picture.h"
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"

@@ -11,9 +11,9 @@
 #include <utility>
 #include <vector>
 
+#include "figure/surface.h"
 #include "runtime.h"
 #include "screen_fit.h"
-#include "surface.h"
 #include "window_system.h"
 
 namespace forms {

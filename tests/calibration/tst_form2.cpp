@@ -6,7 +6,7 @@
 #include <optional>
 
 #include "calibration/form2.h"
-#include "forms_runtime/palette.h"
+#include "figure/palette.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <optional>
 
 #include "drawing/form4.h"
-#include "forms_runtime/palette.h"
+#include "figure/palette.h"
 #include "forms_runtime/printing.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "forms_runtime/changed_tiles.h"
+#include "figure/changed_tiles.h"
+#include "figure/surface.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
-#include "forms_runtime/surface.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "app/shell.h"
 #include "calibration/form2.h"
 #include "drawing/form4.h"
-#include "forms_runtime/palette.h"
+#include "figure/palette.h"
 #include "forms_runtime/runtime.h"
 #include "parameters/form3.h"
 

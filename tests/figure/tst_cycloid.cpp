@@ -4,9 +4,9 @@
 #include <limits>
 #include <optional>
 
-#include "drawing/cycloid.h"
+#include "figure/cycloid.h"
+#include "figure/palette.h"
 #include "figure_rig.h"
-#include "forms_runtime/palette.h"
 
 using forms::Primitive;
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "forms_runtime/surface.h"
+#include "figure/surface.h"
 
 // The spatial cycloid seen in axonometric projection: a circle of radius r rolls, standing
 // upright, around a base circle of radius R, and the curve is the path of one of its points.

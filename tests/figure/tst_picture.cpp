@@ -12,10 +12,10 @@
 #include <QtTest>
 #include <optional>
 
-#include "drawing/cycloid.h"
-#include "drawing/picture.h"
+#include "figure/cycloid.h"
+#include "figure/palette.h"
+#include "figure/picture.h"
 #include "figure_rig.h"
-#include "forms_runtime/palette.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "drawing/legend.h"
-#include "forms_runtime/palette.h"
+#include "figure/legend.h"
+#include "figure/palette.h"
 
 namespace {
 // Width of the drawing in user units; the height follows from the display's ratio.

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "forms_runtime/surface.h"
+#include "figure/surface.h"
 
 class QPainter;
 

@@ -1,7 +1,7 @@
 #include <QColor>
 #include <QTest>
 
-#include "forms_runtime/palette.h"
+#include "figure/palette.h"
 
 class PaletteTest : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <vector>
 
-#include "forms_runtime/surface.h"
+#include "figure/surface.h"
 
 // What a figure was drawn with, for its caption.
 struct FigureValues {

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <limits>
 
-#include "forms_runtime/surface.h"
+#include "figure/surface.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "drawing/cycloid.h"
-#include "forms_runtime/surface.h"
+#include "figure/cycloid.h"
+#include "figure/surface.h"
 
 // A figure drawn on a raster surface from values of its own, as the drawing screen hands them:
 // the ratio 0.53, the default parameters R = 30, r = 2, alfa = beta = 45, and the colour index
