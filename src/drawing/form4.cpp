@@ -56,6 +56,8 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
         auto* a = new QAction(text, this);
         a->setShortcut(key);
         a->setShortcutContext(Qt::WindowShortcut);
+        // The menu tells the keys, whatever the desktop's habit for context menus.
+        a->setShortcutVisibleInContextMenu(true);
         connect(a, &QAction::triggered, this, slot);
         addAction(a);
         return a;
@@ -64,6 +66,21 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
     SaveAction =
         action(QStringLiteral("Salva l'immagine..."), QKeySequence::Save, &Form4::SaveImage);
     PrintAction = action(QStringLiteral("Stampa..."), QKeySequence::Print, &Form4::PrintImage);
+
+    DrawingMenu = new QMenu(this);
+    DrawingMenu->setObjectName(QStringLiteral("DrawingMenu"));
+    DrawingMenu->addAction(CopyAction);
+    DrawingMenu->addAction(SaveAction);
+    DrawingMenu->addAction(PrintAction);
+    // The Menu key and Shift+F10, whichever control has the focus. (Where the window system
+    // turns the Menu key into a context menu event, that event comes first and opens the menu,
+    // and the key then goes to the open menu.)
+    auto* openMenu = new QAction(this);
+    openMenu->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
+    openMenu->setShortcutContext(Qt::WindowShortcut);
+    connect(openMenu, &QAction::triggered, this,
+            [this] { OpenDrawingMenu(mapToGlobal(drawingPoint())); });
+    addAction(openMenu);
 }
 
 void Form4::Form_Activate() {
@@ -90,15 +107,23 @@ void Form4::Command3_Click() { EndProgram(); }
 
 QStringList Form4::FigureCaptions() const { return ::FigureCaptions(DrawingSurface().Captions()); }
 
-void Form4::contextMenuEvent(QContextMenuEvent* event) {
-    // On the drawing, not on a button.
-    if (childAt(event->pos()) != nullptr) return;
-    QMenu menu(this);
-    menu.addAction(CopyAction);
-    menu.addAction(SaveAction);
-    menu.addAction(PrintAction);
-    menu.exec(event->globalPos());
+QPoint Form4::drawingPoint() const {
+    // The middle of the client area, where the figure stands, right of and below the buttons.
+    return rect().center();
 }
+
+void Form4::contextMenuEvent(QContextMenuEvent* event) {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // From the key, whichever control has the focus: the menu opens at the drawing.
+        OpenDrawingMenu(mapToGlobal(drawingPoint()));
+        return;
+    }
+    // A click on the drawing, not on a button.
+    if (childAt(event->pos()) != nullptr) return;
+    OpenDrawingMenu(event->globalPos());
+}
+
+void Form4::OpenDrawingMenu(const QPoint& globalPos) { DrawingMenu->exec(globalPos); }
 
 void Form4::CopyImage() {
     auto* data = new QMimeData;

@@ -10,11 +10,13 @@
 #include "forms_runtime/screen.h"
 
 class QAction;
+class QMenu;
 class QPagedPaintDevice;
 
 // The drawing screen: every time it becomes active it draws the whole figure, with the current
-// parameters and ratio, over what it already shows. A right click on the drawing, or the keys
-// Ctrl+C, Ctrl+S and Ctrl+P, copy, save or print the drawing with a legend of its figures.
+// parameters and ratio, over what it already shows. The drawing's menu (a right click on the
+// drawing, the Menu key or Shift+F10), or the keys Ctrl+C, Ctrl+S and Ctrl+P, copy, save or
+// print the drawing with a legend of its figures.
 class Form4 : public forms::Screen {
     Q_OBJECT
 public:
@@ -50,6 +52,11 @@ public:
     QAction* CopyAction;
     QAction* SaveAction;
     QAction* PrintAction;
+    // The drawing's menu: the same one for the screen's life, so that a screen reader finds its
+    // items each time it opens.
+    QMenu* DrawingMenu;
+    // Opens the drawing's menu at a point of the screen, in global coordinates.
+    void OpenDrawingMenu(const QPoint& globalPos);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -57,5 +64,7 @@ protected:
 private:
     // What the drawing shows since it was last erased, for the screen reader.
     void describeDrawing();
+    // Where the drawing's menu opens from a key, in the screen's coordinates.
+    QPoint drawingPoint() const;
     forms::ScreenHandle showForm3_;
 };

@@ -124,8 +124,11 @@ void TestForm4::tabOrder() {
     Form4& f = s.form4;
     QCOMPARE(f.windowTitle(), QStringLiteral("Form4"));
     QCOMPARE(f.WindowState(), forms::Screen::State::Maximised);
-    // The three buttons over the drawing, which a screen reader knows as a picture of its own.
-    QCOMPARE(f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly).size(), 4);
+    // The three buttons over the drawing, which a screen reader knows as a picture of its own;
+    // beside them only the drawing's menu, a window of its own.
+    QList<QWidget*> controls = f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    QCOMPARE(controls.removeAll(f.DrawingMenu), 1);
+    QCOMPARE(controls.size(), 4);
     QCOMPARE(f.findChildren<forms::CommandButton*>(Qt::FindDirectChildrenOnly).size(), 3);
     s.runtime.ShowScreen(f);
     QVERIFY(QTest::qWaitForWindowExposed(&f));
@@ -264,42 +267,77 @@ QTimer* onDialog(std::function<bool(Dialog*)> act, bool& seen) {
 }
 
 void TestForm4::contextMenuOnTheDrawing_data() {
-    QTest::addColumn<bool>("onButton");
-    QTest::newRow("on the drawing") << false;
-    QTest::newRow("on a button") << true;
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("right click on the drawing") << "click" << true;
+    QTest::newRow("right click on a button") << "button" << false;
+    QTest::newRow("Menu key") << "menu key" << true;
+    QTest::newRow("Shift+F10") << "shift f10" << true;
+    // What a window system may make of the Menu key, sent to the control with the focus.
+    QTest::newRow("context menu event from the keyboard") << "keyboard event" << true;
 }
 
 void TestForm4::contextMenuOnTheDrawing() {
-    QFETCH(bool, onButton);
+    QFETCH(QString, how);
+    QFETCH(bool, opens);
     Screens s;
     s.runtime.ShowScreen(s.form4);
-    QVERIFY(QTest::qWaitForWindowExposed(&s.form4));
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
     const QList<QWidget*> children = s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    const QPoint at = onButton ? s.form4.Command2->rect().center() : QPoint(600, 400);
-    QStringList items;
-    bool shown = false;
+    struct Opening {
+        QMenu* menu = nullptr;
+        QStringList items;
+        QPoint at;  // in the screen's coordinates
+    };
+    QList<Opening> openings;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            shown = true;
+            Opening o{menu, {}, s.form4.mapFromGlobal(menu->pos())};
             for (QAction* a : menu->actions()) {
-                items << a->text() + QLatin1Char('\t') + a->shortcut().toString();
+                o.items << a->text() + QLatin1Char('\t') + a->shortcut().toString();
             }
+            openings << o;
             menu->close();
         }
     });
     poll.start();
-    QWidget* target = onButton ? static_cast<QWidget*>(s.form4.Command2) : &s.form4;
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
-    QApplication::sendEvent(target, &event);
-    if (onButton) {
-        QVERIFY(!shown);
+    // Twice: the second time the menu still holds its items.
+    for (int i = 0; i < 2; ++i) {
+        QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &s.form4;
+        if (how == QLatin1String("menu key")) {
+            QTest::keyClick(focus, Qt::Key_Menu);
+        } else if (how == QLatin1String("shift f10")) {
+            QTest::keyClick(focus, Qt::Key_F10, Qt::ShiftModifier);
+        } else if (how == QLatin1String("keyboard event")) {
+            QContextMenuEvent event(QContextMenuEvent::Keyboard, QPoint(2, 2),
+                                    focus->mapToGlobal(QPoint(2, 2)));
+            QApplication::sendEvent(focus, &event);
+        } else {
+            const bool onButton = how == QLatin1String("button");
+            QWidget* target = onButton ? static_cast<QWidget*>(s.form4.Command2) : &s.form4;
+            const QPoint at = onButton ? s.form4.Command2->rect().center() : QPoint(600, 400);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &event);
+        }
+    }
+    if (!opens) {
+        QVERIFY(openings.isEmpty());
         return;
     }
-    QVERIFY(shown);
-    QCOMPARE(items, (QStringList{"Copia l'immagine\tCtrl+C", "Salva l'immagine...\tCtrl+S",
-                                 "Stampa...\tCtrl+P"}));
+    QCOMPARE(openings.size(), 2);
+    for (const Opening& o : openings) {
+        QCOMPARE(o.menu, s.form4.DrawingMenu);
+        QCOMPARE(o.items, (QStringList{"Copia l'immagine\tCtrl+C", "Salva l'immagine...\tCtrl+S",
+                                       "Stampa...\tCtrl+P"}));
+        for (QAction* a : o.menu->actions()) QVERIFY(a->isShortcutVisibleInContextMenu());
+        // From a key, at the drawing: on the screen, clear of the buttons.
+        if (how != QLatin1String("click")) {
+            QVERIFY(s.form4.rect().contains(o.at));
+            QCOMPARE(s.form4.childAt(o.at), nullptr);
+        }
+    }
     // Nothing on the screen itself: the same controls as before.
     QCOMPARE(s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly), children);
 }
