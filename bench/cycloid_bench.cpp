@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "figure/cycloid.h"
+#include "figure/raster_surface.h"
 
 namespace {
 

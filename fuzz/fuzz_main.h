@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 
 namespace fuzz {
 

@@ -1,7 +1,7 @@
 // Sequences of surface operations with arbitrary values: no undefined behaviour, the picture
 // never grows past the maximum size at its ratio, the record stays compact, and an erase or a
 // release leaves nothing behind.
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 #include "fuzz_main.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <optional>
 
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 
 class QPainter;
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 #include "runtime.h"
 #include "screen_fit.h"
 #include "window_system.h"

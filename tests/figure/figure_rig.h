@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "figure/cycloid.h"
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 
 // A figure drawn on a raster surface from values of its own, as the drawing screen hands them:
 // the ratio 0.53, the default parameters R = 30, r = 2, alfa = beta = 45, and the colour index

@@ -1,7 +1,7 @@
 #include <QTest>
 #include <limits>
 
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 
 namespace {
 

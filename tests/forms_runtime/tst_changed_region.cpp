@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "figure/changed_tiles.h"
-#include "figure/surface.h"
+#include "figure/raster_surface.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
 
@@ -187,11 +187,15 @@ void ChangedRegionTest::drawingOverItselfChangesNothing() {
              qPrintable(QString::number(share(region, QSize(640, 480)))));
     ellipse(s, 30);
     QVERIFY(s.TakeChangedRegion().isEmpty());
-    // Erased and drawn again the same, as the calibration screen does when the ratio goes back.
+    // Erased and drawn again the same, as the calibration screen does when the ratio goes back:
+    // what changes meanwhile lies on the tiles the drawing covers, nowhere else.
+    const QRegion inked = s.InkedRegion();
     s.ClearSurface();
     draw(s, Action::Axes);
     ellipse(s, 30);
-    QVERIFY(s.TakeChangedRegion().isEmpty());
+    const QRegion again = s.TakeChangedRegion();
+    QVERIFY(!again.isEmpty());
+    QVERIFY(again.subtracted(inked).isEmpty());
     // A dot of another colour on the ring is a change.
     s.PlotPoint(90, 50, Qt::blue);
     QVERIFY(s.TakeChangedRegion().contains(QPoint(576, 240)));

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRegion>
+#include <QSize>
+#include <cstdint>
+#include <vector>
+
+#include "figure/changed_tiles.h"
+#include "figure/record.h"
+
+namespace forms {
+
+// The pixels a window shows a drawing from: a picture of the client area at the window's device
+// pixel ratio, the primitives of a record rendered into it one after the other, and what changed
+// in it since the window last painted. The picture never grows past the maximum size at its
+// device pixel ratio, however large the client area.
+class PixelCache {
+public:
+    // The largest client area the picture keeps, in logical pixels: drawing beyond it is not
+    // kept.
+    void SetMaximumSize(QSize logicalSize);
+    QSize MaximumSize() const { return maximum_; }
+    // The client area, in logical pixels, and its device pixel ratio (one outside 1/8 to 8 is
+    // taken as 1). What is drawn is kept: the picture grows to the largest size seen and never
+    // shrinks. At a new device pixel ratio the picture is rendered anew from the record.
+    void Resize(QSize logicalSize, qreal devicePixelRatio, const DrawingRecord& record);
+    QSize LogicalSize() const { return logical_; }
+    qreal DevicePixelRatio() const { return dpr_; }
+    // Another background: the picture is rendered anew from the record.
+    void SetBackground(const QColor& colour, const DrawingRecord& record);
+    QColor Background() const { return background_; }
+
+    // One primitive on top of the picture, placed under the frame it was drawn in.
+    void Draw(const Primitive& primitive, const DrawingFrame& frame);
+    // Back to the background wherever there was ink.
+    void Erase();
+    // Lets go of the picture's memory; the picture comes back, blank, with the next drawing.
+    void Release();
+
+    // The picture, at the device pixel ratio (its devicePixelRatio() is set). It may be smaller
+    // than the client area, never larger than the maximum size; it is null after Release().
+    const QImage& Picture() const { return image_; }
+    // The picture cut to the client area (as far as the maximum size), at the device pixel
+    // ratio.
+    QImage Snapshot() const;
+    // The part of the picture, in its pixels, that changed since the last call: what a window
+    // showing it has to repaint.
+    QRegion TakeChangedRegion();
+    // The part of the picture, in its pixels, drawn on since the last erase: everywhere else the
+    // picture is the background.
+    QRegion InkedRegion() const;
+
+private:
+    bool ensurePicture();
+    void dot(double dx, double dy, int penWidth, QRgb rgb);
+    void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
+    void span(int row, int x0, int x1, QRgb rgb);
+    int dotSide(int penWidth) const;
+    // A client area's size in device pixels, as far as the picture keeps it.
+    QSize deviceSizeOf(QSize logical) const;
+    int tileColumns() const;
+    QRect tileRect(std::size_t tile) const;
+    // A new picture: every tile to repaint, and those drawn on as inkedRows_ says.
+    void pictureChanged();
+
+    QImage image_;
+    QSize logical_;
+    QSize maximum_{4096, 4096};
+    qreal dpr_ = 1.0;
+    QColor background_ = Qt::white;
+    // The tiles changed since TakeChangedRegion().
+    ChangedTiles changed_;
+    // For each tile, the rows of it drawn on since the last erase, bit r for its row r: an erase
+    // touches only those.
+    std::vector<std::uint64_t> inkedRows_;
+    static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a word");
+};
+
+}  // namespace forms
