@@ -102,7 +102,7 @@ void BM_SaveTenFigures(benchmark::State& state) {
     std::int64_t bytes = 0;
     for (auto _ : state) {
         const picture::SaveResult result =
-            picture::Save(s.form4.DrawingSurface(), fileName, format);
+            picture::Save(s.form4.DrawingSurface().Record(), fileName, format);
         if (!result.saved) state.SkipWithError("the picture was not saved");
         bytes = QFileInfo(fileName).size();
     }

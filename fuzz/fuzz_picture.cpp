@@ -1,6 +1,6 @@
-// Pictures of arbitrary figures: the SVG is well-formed XML with one rectangle a dot and the
-// legend's lines in its description, the PNG reads back at the client area's device size with
-// the legend in its text, and the PDF is a PDF.
+// Pictures of arbitrary figures: the figure and the legend lie in the picture apart, the SVG is
+// well-formed XML with the legend's lines in its description, the PNG reads back with them in its
+// text, and the PDF is a PDF.
 #include <QBuffer>
 #include <QImageReader>
 #include <QXmlStreamReader>
@@ -32,48 +32,45 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pm = in.Number();
         aa = in.Number();
     }
-    std::size_t dots = 0;
-    surface.Record().ForEach([&](const forms::Primitive& p, const forms::DrawingFrame&) {
-        dots += p.kind == forms::Primitive::Kind::Point;
-    });
+    const forms::DrawingRecord& record = surface.Record();
+    QStringList captions;
+    for (const auto& c : surface.Captions()) captions << c.text;
 
-    const QByteArray svg = picture::Svg(surface);
+    // The figure and the legend lie in the picture, apart.
+    const picture::Layout layout = picture::LayOut(record);
+    const QRectF whole(QPointF(0, 0), layout.size);
+    if (!whole.adjusted(-1e-6, -1e-6, 1e-6, 1e-6).contains(layout.figure)) {
+        fuzz::Fail("the figure outside the picture");
+    }
+    if (!layout.legend.isEmpty() &&
+        (layout.legend.intersects(layout.figure.adjusted(1e-6, 1e-6, -1e-6, -1e-6)))) {
+        fuzz::Fail("the legend over the figure");
+    }
+
+    const picture::Options screen{picture::Colours::BlackAndWhite, picture::Pixels::OfTheScreen,
+                                  1.0};
+    const QByteArray svg = picture::Svg(record, screen);
     QXmlStreamReader xml(svg);
-    std::size_t rects = 0;
-    bool inDrawing = false;
     QString desc;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement()) {
-            if (xml.name() == QLatin1String("g") &&
-                xml.attributes().value(QLatin1String("class")) == QLatin1String("drawing")) {
-                inDrawing = true;
-            }
-            if (xml.name() == QLatin1String("g") &&
-                xml.attributes().value(QLatin1String("class")) == QLatin1String("legend")) {
-                inDrawing = false;
-            }
-            if (inDrawing && xml.name() == QLatin1String("rect")) ++rects;
-            if (xml.name() == QLatin1String("desc")) desc = xml.readElementText();
+        if (xml.isStartElement() && xml.name() == QLatin1String("desc")) {
+            desc = xml.readElementText();
         }
     }
     if (xml.hasError()) fuzz::Fail("the SVG is not well-formed");
-    if (rects != dots) fuzz::Fail("the SVG has not one rectangle a dot");
-    QStringList captions;
-    for (const auto& c : surface.Captions()) captions << c.text;
     if (desc != captions.join(QLatin1Char('\n'))) fuzz::Fail("the SVG's description");
 
-    const QByteArray png = picture::Png(surface);
+    const QByteArray png = picture::Png(record, screen);
     QBuffer buffer;
     buffer.setData(png);
     QImageReader reader(&buffer, "PNG");
     const QImage back = reader.read();
-    const QSize device = surface.Snapshot().size();
-    if (back.size() != device) fuzz::Fail("the PNG is not at the client area's device size");
+    if (back.isNull()) fuzz::Fail("the PNG does not read back");
     if (back.text(QStringLiteral("Description")) != captions.join(QLatin1Char('\n'))) {
         fuzz::Fail("the PNG's description");
     }
 
-    if (!picture::Pdf(surface).startsWith("%PDF")) fuzz::Fail("the PDF");
+    if (!picture::Pdf(record).startsWith("%PDF")) fuzz::Fail("the PDF");
     return 0;
 }

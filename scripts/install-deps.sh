@@ -17,6 +17,8 @@ if [[ ${1:-} == --test ]]; then
   # The desktop benchmark: xcb's DAMAGE and XTEST extensions, found through pkg-config, and
   # gnuplot as its outside anchor.
   packages+=(pkg-config libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)
+  # The print test renders the printed PDF page with pdftoppm.
+  packages+=(poppler-utils)
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
 else

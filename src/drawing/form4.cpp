@@ -1,32 +1,10 @@
 #include "form4.h"
 
 #include <QAction>
-#include <QClipboard>
 #include <QContextMenuEvent>
-#include <QDir>
-#include <QFileDialog>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QMimeData>
-#include <QPagedPaintDevice>
-#include <QPainter>
 
-#include "forms_runtime/printing.h"
-
-namespace {
-
-struct FileType {
-    const char* filter;
-    const char* suffix;
-    picture::Format format;
-};
-const FileType kFileTypes[] = {
-    {"Immagine PNG (*.png)", "png", picture::Format::Png},
-    {"Disegno vettoriale SVG (*.svg)", "svg", picture::Format::Svg},
-    {"Documento PDF (*.pdf)", "pdf", picture::Format::Pdf},
-};
-
-}  // namespace
+#include "drawing/picture_actions.h"
 
 Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHandle showForm3)
     : forms::Screen(runtime, QStringLiteral("Form4"), 10605, 6780, State::Maximised,
@@ -126,64 +104,26 @@ void Form4::contextMenuEvent(QContextMenuEvent* event) {
 void Form4::OpenDrawingMenu(const QPoint& globalPos) { DrawingMenu->exec(globalPos); }
 
 void Form4::CopyImage() {
-    auto* data = new QMimeData;
-    data->setData(QStringLiteral("image/png"), picture::Png(DrawingSurface()));
-    data->setData(QStringLiteral("image/svg+xml"), picture::Svg(DrawingSurface()));
-    QGuiApplication::clipboard()->setMimeData(data);
+    picture_actions::Copy(DrawingSurface().Record(), DrawingSurface().DevicePixelRatio());
 }
 
 void Form4::SaveImage() {
-    QFileDialog dialog(this, QStringLiteral("Salva l'immagine"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    QStringList filters;
-    for (const FileType& type : kFileTypes) filters << QString::fromUtf8(type.filter);
-    dialog.setNameFilters(filters);
-    dialog.setDefaultSuffix(QString::fromLatin1(kFileTypes[0].suffix));
-    dialog.setDirectory(QDir::home());
-    dialog.selectFile(QStringLiteral("cicloide.png"));
-    // A name typed without an extension takes the one of the type chosen.
-    connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-        for (const FileType& type : kFileTypes) {
-            if (filter == QString::fromUtf8(type.filter)) {
-                dialog.setDefaultSuffix(QString::fromLatin1(type.suffix));
-            }
-        }
-    });
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    const QString fileName = dialog.selectedFiles().constFirst();
-    picture::Format format = picture::Format::Png;
-    for (const FileType& type : kFileTypes) {
-        if (dialog.selectedNameFilter() == QString::fromUtf8(type.filter)) format = type.format;
-    }
-    // The extension typed wins over the type in the list.
-    if (const auto typed = picture::FormatOfFileName(fileName)) format = *typed;
-    SaveImageTo(fileName, format);
+    picture_actions::Save(this, DrawingSurface().Record(), DrawingSurface().DevicePixelRatio(),
+                          [this](const QString& message) { ShowMessage(message); });
 }
 
 bool Form4::SaveImageTo(const QString& fileName, picture::Format format) {
-    const picture::SaveResult result = picture::Save(DrawingSurface(), fileName, format);
-    if (!result.saved) ShowMessage(result.error);
-    return result.saved;
+    picture::Options options;
+    options.screenPixelRatio = DrawingSurface().DevicePixelRatio();
+    return picture_actions::SaveTo(DrawingSurface().Record(), fileName, format, options,
+                                   [this](const QString& message) { ShowMessage(message); });
 }
 
 void Form4::PrintImage() {
-    const forms::PrintResult result = forms::Print(
-        this, {QStringLiteral("Cicloide"), QStringLiteral("Stampa"), QPageLayout::Landscape},
-        [this](QPagedPaintDevice& printer) { PrintTo(printer); });
-    if (result.outcome == forms::PrintOutcome::Unavailable) ShowMessage(result.error);
+    picture_actions::Print(this, DrawingSurface().Record(),
+                           [this](const QString& message) { ShowMessage(message); });
 }
 
-void Form4::PrintTo(QPagedPaintDevice& printer) const {
-    QPainter painter(&printer);
-    if (!painter.isActive()) return;
-    // The whole client area on the page, as large as it fits, its proportions kept.
-    const QSizeF area = DrawingSurface().LogicalSize().boundedTo(DrawingSurface().MaximumSize());
-    const QRectF page = printer.pageLayout().paintRectPixels(printer.logicalDpiX());
-    const double scale = std::min(page.width() / area.width(), page.height() / area.height());
-    painter.translate((page.width() - area.width() * scale) / 2.0,
-                      (page.height() - area.height() * scale) / 2.0);
-    painter.scale(scale, scale);
-    picture::PaintVector(painter, DrawingSurface());
+void Form4::PrintTo(QPagedPaintDevice& printer, forms::PrintColours colours) const {
+    picture_actions::PrintPages(printer, DrawingSurface().Record(), colours);
 }

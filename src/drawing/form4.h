@@ -6,6 +6,7 @@
 #include "figure/legend.h"
 #include "figure/picture.h"
 #include "forms_runtime/controls.h"
+#include "forms_runtime/printing.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
 
@@ -41,13 +42,14 @@ public:
 
     // "Copia l'immagine": the picture as image/png and image/svg+xml on the clipboard.
     void CopyImage();
-    // "Salva l'immagine...": asks for a file and writes PNG, SVG or PDF by the type chosen.
+    // "Salva l'immagine...": asks for a file and writes PNG, JPEG, SVG or PDF by the type chosen.
     void SaveImage();
     // Writes the picture to the file; a failure is told in a message box. True when written.
     bool SaveImageTo(const QString& fileName, picture::Format format);
-    // "Stampa...": Qt's print dialog, then the drawing fitted on the page.
+    // "Stampa...": Qt's print dialog, then the picture fitted on the page.
     void PrintImage();
-    void PrintTo(QPagedPaintDevice& printer) const;
+    void PrintTo(QPagedPaintDevice& printer,
+                 forms::PrintColours colours = forms::PrintColours::Colour) const;
 
     QAction* CopyAction;
     QAction* SaveAction;

@@ -66,7 +66,7 @@ void DrawingRecord::AddLine(const DrawingFrame& frame, float x1, float y1, float
 }
 
 void DrawingRecord::AddCaption(const QString& text, const QColor& colour) {
-    captions_.push_back({text, colour});
+    captions_.push_back({text, colour, count_});
 }
 
 void DrawingRecord::Clear() {

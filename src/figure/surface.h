@@ -10,6 +10,9 @@ namespace forms {
 struct Caption {
     QString text;
     QColor colour;
+    // How many primitives the record held when the caption was given: those before it, back
+    // to the previous caption, are what it tells of.
+    std::size_t recorded = 0;
 };
 
 // The drawing operations a screen uses. User coordinates run from (0, 0) at the top-left corner

@@ -14,6 +14,7 @@ namespace {
 struct PrintingModule {
     QStringList folders;  // empty: where the program's installation puts it
     PrintDialogEntry* dialog = nullptr;
+    PrintOnEntry* printOn = nullptr;
 };
 
 PrintingModule& printingModule() {
@@ -37,7 +38,9 @@ PrintDialogEntry* printDialog(QString& error) {
         // Loaded once and kept: what the dialog makes must outlive any call.
         QLibrary module(file);
         loaded.dialog = reinterpret_cast<PrintDialogEntry*>(module.resolve(kPrintDialogEntryName));
-        if (loaded.dialog) return loaded.dialog;
+        loaded.printOn = reinterpret_cast<PrintOnEntry*>(module.resolve(kPrintOnEntryName));
+        if (loaded.dialog && loaded.printOn) return loaded.dialog;
+        loaded.dialog = nullptr;
         reasons << module.errorString();
     }
     error =
@@ -55,7 +58,13 @@ PrintResult Print(QWidget* parent, const PrintJob& job, const PrintPages& paint)
     QString error;
     PrintDialogEntry* dialog = printDialog(error);
     if (!dialog) return {PrintOutcome::Unavailable, error};
-    return {dialog(parent, job, paint), {}};
+    return dialog(parent, job, paint);
+}
+
+PrintResult PrintOn(QPrinter& printer, const PrintPages& paint) {
+    QString error;
+    if (!printDialog(error)) return {PrintOutcome::Unavailable, error};
+    return printingModule().printOn(printer, paint);
 }
 
 }  // namespace forms

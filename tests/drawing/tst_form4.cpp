@@ -1,4 +1,8 @@
 // The drawing screen as the user meets it: its buttons, and a figure at every activation.
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -6,6 +10,8 @@
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -13,6 +19,7 @@
 
 #include "drawing/form4.h"
 #include "figure/palette.h"
+#include "figure/picture_check.h"
 #include "forms_runtime/printing.h"
 
 namespace {
@@ -89,7 +96,9 @@ private slots:
     void failedSaveIsTold();
     void printShowsTheDialogOrTellsWhyNot_data();
     void printShowsTheDialogOrTellsWhyNot();
-    void printFitsTheDrawingOnThePage();
+    void printPutsTheCurveOnThePage_data();
+    void printPutsTheCurveOnThePage();
+    void printToAFileThatCannotBeWrittenIsTold();
     void captionsOfTheFiguresSinceTheErase();
 };
 
@@ -352,25 +361,46 @@ void TestForm4::copyPutsBothTypesOnTheClipboard() {
     QVERIFY(data != nullptr);
     QImage png;
     QVERIFY(png.loadFromData(data->data(QStringLiteral("image/png")), "PNG"));
-    QCOMPARE(png.size(), s.form4.DrawingSurface().Snapshot().size());
+    // The picture at the screen's pixels.
+    picture::Options screen;
+    screen.pixels = picture::Pixels::OfTheScreen;
+    QCOMPARE(png.size(), picture::Raster(s.form4.DrawingSurface().Record(), screen).size());
     QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("<svg"));
     QVERIFY(data->data(QStringLiteral("image/svg+xml")).contains("Curva 1, blu"));
 }
 
 void TestForm4::saveAsksForAFileAndWritesItsType_data() {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("filter");  // the type chosen in the list
+    QTest::addColumn<int>("filter");     // the type chosen in the list
+    QTest::addColumn<QString>("shown");  // the name as the dialog holds it, with its extension
+    QTest::addColumn<bool>("blackAndWhite");
     QTest::addColumn<QString>("written");
     QTest::addColumn<QByteArray>("starts");
-    QTest::newRow("png by its name") << "figura.png" << 0 << "figura.png" << QByteArray("\x89PNG");
-    QTest::newRow("svg by the list") << "figura" << 1 << "figura.svg" << QByteArray("<?xml");
-    QTest::newRow("pdf by the list") << "figura" << 2 << "figura.pdf" << QByteArray("%PDF");
-    QTest::newRow("the name wins") << "figura.pdf" << 0 << "figura.pdf" << QByteArray("%PDF");
+    const QByteArray png("\x89PNG"), pdf("%PDF");
+    QTest::newRow("png by its name")
+        << "figura.png" << 0 << "figura.png" << false << "figura.png" << png;
+    QTest::newRow("png at the screen's pixels")
+        << "figura" << 1 << "figura.png" << false << "figura.png" << png;
+    QTest::newRow("svg by the list")
+        << "figura" << 3 << "figura.svg" << false << "figura.svg" << QByteArray("<?xml");
+    QTest::newRow("pdf by the list")
+        << "figura" << 4 << "figura.pdf" << false << "figura.pdf" << pdf;
+    QTest::newRow("the name wins")
+        << "figura.pdf" << 0 << "figura.pdf" << false << "figura.pdf" << pdf;
+    QTest::newRow("jpeg by its name")
+        << "figura.jpg" << 0 << "figura.jpg" << false << "figura.jpg" << QByteArray("\xff\xd8\xff");
+    QTest::newRow("a dot at the end")
+        << "punto finale." << 0 << "punto finale." << false << "punto finale.png" << png;
+    QTest::newRow("a blank at the end") << "x.png " << 3 << "x.png " << false << "x.png" << png;
+    QTest::newRow("black and white")
+        << "figura.png" << 0 << "figura.png" << true << "figura.png" << png;
 }
 
 void TestForm4::saveAsksForAFileAndWritesItsType() {
     QFETCH(QString, typed);
     QFETCH(int, filter);
+    QFETCH(QString, shown);
+    QFETCH(bool, blackAndWhite);
     QFETCH(QString, written);
     QFETCH(QByteArray, starts);
     Screens s;
@@ -379,7 +409,7 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
     QTemporaryDir dir;
     bool seen = false;
     int tries = 0;
-    QString title;
+    QString title, option;
     std::unique_ptr<QTimer> timer(onDialog<QFileDialog>(
         [&](QFileDialog* d) {
             title = d->windowTitle();
@@ -390,8 +420,12 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
             if (tries++ == 0) {
                 d->selectNameFilter(d->nameFilters().at(filter));
                 emit d->filterSelected(d->nameFilters().at(filter));
+                if (auto* box = d->findChild<QCheckBox*>(QStringLiteral("blackAndWhite"))) {
+                    option = box->text();
+                    box->setChecked(blackAndWhite);
+                }
             }
-            if (d->selectedFiles().value(0) != dir.filePath(written) && tries < 500) {
+            if (d->selectedFiles().value(0) != dir.filePath(shown) && tries < 500) {
                 // Typed into the name box, as the user does.
                 if (auto* name = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
                     name->setText(dir.filePath(typed));
@@ -405,9 +439,38 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
     QTest::keyClick(&s.form4, Qt::Key_S, Qt::ControlModifier);
     QVERIFY(seen);
     QCOMPARE(title, QStringLiteral("Salva l'immagine"));
+    QCOMPARE(option, QStringLiteral("Bianco e nero"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{written});
     QFile file(dir.filePath(written));
     QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(QDir(dir.path()).entryList().join(' ')));
-    QVERIFY(file.readAll().startsWith(starts));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith(starts));
+    if (starts == QByteArray("\x89PNG")) {
+        QImage image;
+        QVERIFY(image.loadFromData(bytes, "PNG"));
+        // 300 to the inch unless the screen's pixels were chosen; the curve blue, or black.
+        QCOMPARE(qRound(image.dotsPerMeterX() * 0.0254), filter == 1 ? 96 : 300);
+        int blue = 0;
+        for (int y = 0; y < image.height(); y += 2) {
+            for (int x = 0; x < image.width(); x += 2)
+                blue += image.pixel(x, y) == forms::PaletteColour(1).rgb();
+        }
+        QCOMPARE(blue > 0, !blackAndWhite);
+    }
+
+    // The next save opens in the folder of this one.
+    QString opened;
+    seen = false;
+    timer.reset(onDialog<QFileDialog>(
+        [&](QFileDialog* d) {
+            opened = d->directory().absolutePath();
+            d->reject();
+            return true;
+        },
+        seen));
+    s.form4.SaveImage();
+    QVERIFY(seen);
+    QCOMPARE(opened, QDir(dir.path()).absolutePath());
 }
 
 void TestForm4::failedSaveIsTold() {
@@ -418,6 +481,8 @@ void TestForm4::failedSaveIsTold() {
     QVERIFY(!s.form4.SaveImageTo(target, picture::Format::Png));
     QCOMPARE(s.messages.size(), 1);
     QVERIFY(s.messages.at(0).startsWith(QStringLiteral("Impossibile salvare l'immagine")));
+    // With the system's reason.
+    QVERIFY(s.messages.at(0).contains(QStringLiteral("\n\n")));
     QVERIFY(!QFileInfo::exists(target));
 }
 
@@ -464,7 +529,8 @@ void TestForm4::printShowsTheDialogOrTellsWhyNot() {
     if (message.isEmpty()) {
         QVERIFY(seen);
         QCOMPARE(title, QStringLiteral("Stampa"));
-        QCOMPARE(orientation, QPageLayout::Landscape);
+        // Turned as the figure fits best.
+        QCOMPARE(orientation, picture::PaperFor(s.form4.DrawingSurface().Record()).orientation());
         QVERIFY(s.messages.isEmpty());
     } else {
         QVERIFY(!seen);
@@ -473,21 +539,126 @@ void TestForm4::printShowsTheDialogOrTellsWhyNot() {
     }
 }
 
-void TestForm4::printFitsTheDrawingOnThePage() {
+void TestForm4::printPutsTheCurveOnThePage_data() {
+    QTest::addColumn<QPageSize>("paper");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<bool>("greyScale");
+    QTest::newRow("A4 portrait") << QPageSize(QPageSize::A4) << int(QPageLayout::Portrait) << false;
+    QTest::newRow("A4 landscape") << QPageSize(QPageSize::A4) << int(QPageLayout::Landscape)
+                                  << false;
+    QTest::newRow("Letter") << QPageSize(QPageSize::Letter) << int(QPageLayout::Portrait) << false;
+    QTest::newRow("custom 100 x 60 mm")
+        << QPageSize(QSizeF(100, 60), QPageSize::Millimeter, QStringLiteral("custom"))
+        << int(QPageLayout::Landscape) << false;
+    QTest::newRow("A4 in grey") << QPageSize(QPageSize::A4) << int(QPageLayout::Landscape) << true;
+}
+
+void TestForm4::printPutsTheCurveOnThePage() {
+    QFETCH(QPageSize, paper);
+    QFETCH(int, orientation);
+    QFETCH(bool, greyScale);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty()) {
+        QSKIP("pdftoppm (poppler-utils) is not installed");
+    }
+    forms::SetPrintingModuleFolders({QStringLiteral(PRINTING_MODULE_FOLDER)});
     Screens s;
-    s.runtime.ShowScreen(s.form4);
+    s.avanti();
+    s.form4.Command1->click();
+    s.form3.PM = 3.0;
+    s.avanti();
+    // The printer as the print dialog leaves it, printing to a PDF file.
     QTemporaryDir dir;
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath(QStringLiteral("stampa.pdf")));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    s.form4.PrintTo(printer);
-    QFile pdf(printer.outputFileName());
-    QVERIFY(pdf.open(QIODevice::ReadOnly));
-    const QByteArray bytes = pdf.readAll();
-    QVERIFY(bytes.startsWith("%PDF"));
-    // Vectors, not a picture: the page holds no image.
-    QVERIFY(!bytes.contains("/Subtype /Image"));
+    printer.setPageSize(paper);
+    printer.setPageOrientation(static_cast<QPageLayout::Orientation>(orientation));
+    printer.setColorMode(greyScale ? QPrinter::GrayScale : QPrinter::Color);
+    const forms::PrintResult result =
+        forms::PrintOn(printer, [&](QPagedPaintDevice& pages, forms::PrintColours colours) {
+            s.form4.PrintTo(pages, colours);
+        });
+    forms::SetPrintingModuleFolders({});
+    QCOMPARE(int(result.outcome), int(forms::PrintOutcome::Printed));
+
+    // The page rendered at 150 to the inch, and where the last curve's dots land on it.
+    const int dpi = 150;
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-png"), QStringLiteral("-r"), QString::number(dpi),
+                  QStringLiteral("-singlefile"), printer.outputFileName(), dir.filePath("page")});
+    QVERIFY(render.waitForFinished(60000));
+    QCOMPARE(render.exitCode(), 0);
+    QImage page(dir.filePath(QStringLiteral("page.png")));
+    QVERIFY(!page.isNull());
+    const QSizeF pagePoints = printer.pageLayout().fullRect(QPageLayout::Point).size();
+    QVERIFY(std::fabs(page.width() - pagePoints.width() * dpi / 72.0) <= 1.5);
+    QVERIFY(std::fabs(page.height() - pagePoints.height() * dpi / 72.0) <= 1.5);
+    const QRectF printable = printer.pageLayout().paintRect(QPageLayout::Point);
+    const forms::DrawingRecord& record = s.form4.DrawingSurface().Record();
+    const picture::Layout layout = picture::LayOut(record, printable.size());
+    // The whole figure and its legend within the printable area.
+    QVERIFY(QRectF(QPointF(0, 0), printable.size())
+                .adjusted(-0.01, -0.01, 0.01, 0.01)
+                .contains(layout.figure));
+    const QTransform toPage = QTransform::fromTranslate(printable.left(), printable.top()) *
+                              QTransform::fromScale(dpi / 72.0, dpi / 72.0);
+    if (greyScale) {
+        // Every curve in black: not a pixel of colour on the page.
+        int coloured = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            for (int x = 0; x < page.width(); ++x) {
+                const QRgb p = page.pixel(x, y);
+                coloured += std::abs(qRed(p) - qBlue(p)) + std::abs(qGreen(p) - qBlue(p)) > 30;
+            }
+        }
+        QCOMPARE(coloured, 0);
+        return;
+    }
+    const DotsOnPicture dots = LastCurveOn(page, record, layout, toPage);
+    QCOMPARE(dots.dots, 361);
+    QVERIFY2(dots.onTheirColour == dots.dots,
+             qPrintable(QStringLiteral("%1 of %2 dots on their colour")
+                            .arg(dots.onTheirColour)
+                            .arg(dots.dots)));
+}
+
+void TestForm4::printToAFileThatCannotBeWrittenIsTold() {
+    forms::SetPrintingModuleFolders({QStringLiteral(PRINTING_MODULE_FOLDER)});
+    Screens s;
+    s.avanti();
+    QTemporaryDir dir;
+    const QString target = dir.filePath(QStringLiteral("stampa.pdf"));
+    QFile old(target);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(target);
+    // A disk that fills after a few hundred bytes, for any user, root included.
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 300;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const forms::PrintResult result =
+        forms::PrintOn(printer, [&](QPagedPaintDevice& pages, forms::PrintColours colours) {
+            s.form4.PrintTo(pages, colours);
+        });
+    setrlimit(RLIMIT_FSIZE, &saved);
+    signal(SIGXFSZ, oldHandler);
+    forms::SetPrintingModuleFolders({});
+    QCOMPARE(int(result.outcome), int(forms::PrintOutcome::Failed));
+    QVERIFY2(result.error.startsWith(QStringLiteral("Impossibile stampare nel file")),
+             qPrintable(result.error));
+    QVERIFY(result.error.contains(QStringLiteral("stampa.pdf")));
+    QVERIFY(result.error.contains(QStringLiteral("\n\n")));
+    // The old file whole, and nothing else left.
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll(), QByteArray("old"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"stampa.pdf"});
 }
 
 void TestForm4::captionsOfTheFiguresSinceTheErase() {

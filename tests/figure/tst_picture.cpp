@@ -1,12 +1,15 @@
-// The drawing as a picture to keep: the SVG's dots and axis at the figure's positions, the legend
-// of every figure, the PNG as the screen shows it, and a failed write that leaves no file.
+// The drawing as a picture for a handout: on white, cut to what was drawn, the curve's dots at the
+// figure's positions in every format, the legend beside or below and never over the figure, black
+// and white with a mark for each curve, the paper of the regional format, the names a picture is
+// saved under, and a failed write that leaves the file as it was.
 #include <signal.h>
 #include <sys/resource.h>
 
 #include <QBuffer>
 #include <QDir>
 #include <QLocale>
-#include <QRegularExpression>
+#include <QPainter>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -16,78 +19,50 @@
 #include "figure/palette.h"
 #include "figure/picture.h"
 #include "figure_rig.h"
+#include "picture_check.h"
 
 namespace {
 
-// Figures drawn on a 1920 x 1080 surface at the ratio 0.53, the default parameters to start.
+// Figures drawn on a 1920 x 1080 surface of a grey window, the default parameters to start.
 struct Rig : FigureRig {
-    explicit Rig(qreal dpr = 1.0) {
+    explicit Rig(double ratio = 0.53) {
+        incr = ratio;
         surface.SetBackground(QColor(240, 240, 240));
         surface.SetMaximumSize(QSize(1920, 1080));
-        surface.Resize(QSize(1920, 1080), dpr);
+        surface.Resize(QSize(1920, 1080), 1.0);
     }
-};
-
-// What an SVG holds: its dots by colour with their centres, its lines' outlines, its texts.
-struct SvgContent {
-    QMap<QString, QList<QPointF>> dots;  // by fill colour, in user units
-    QList<QPolygonF> lines;
-    QString title, desc;
-    QStringList legend;
-    QStringList legendColours;
-    QSize size;
-    bool wellFormed = false;
-};
-
-SvgContent readSvg(const QByteArray& svg) {
-    SvgContent c;
-    QXmlStreamReader xml(svg);
-    QStringList fills;
-    bool inDrawing = false, inLegend = false;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (xml.isEndElement() && xml.name() == QLatin1String("g")) fills.removeLast();
-        if (!xml.isStartElement()) continue;
-        const auto a = xml.attributes();
-        const auto name = xml.name();
-        if (name == QLatin1String("svg")) {
-            c.size = QSize(a.value(QLatin1String("width")).toInt(),
-                           a.value(QLatin1String("height")).toInt());
-        } else if (name == QLatin1String("title")) {
-            c.title = xml.readElementText();
-        } else if (name == QLatin1String("desc")) {
-            c.desc = xml.readElementText();
-        } else if (name == QLatin1String("g")) {
-            const auto cls = a.value(QLatin1String("class"));
-            if (cls == QLatin1String("drawing")) inDrawing = true;
-            if (cls == QLatin1String("legend")) inDrawing = false, inLegend = true;
-            fills << (a.hasAttribute(QLatin1String("fill"))
-                          ? a.value(QLatin1String("fill")).toString()
-                          : (fills.isEmpty() ? QString() : fills.last()));
-        } else if (name == QLatin1String("rect") && inDrawing) {
-            const double x = a.value(QLatin1String("x")).toDouble();
-            const double y = a.value(QLatin1String("y")).toDouble();
-            const double w = a.value(QLatin1String("width")).toDouble();
-            const double h = a.value(QLatin1String("height")).toDouble();
-            c.dots[fills.last()] << QPointF(x + w / 2, y + h / 2);
-        } else if (name == QLatin1String("polygon") && inDrawing) {
-            QPolygonF outline;
-            for (const QString& pt :
-                 a.value(QLatin1String("points")).toString().split(QLatin1Char(' '))) {
-                const QStringList xy = pt.split(QLatin1Char(','));
-                outline << QPointF(xy[0].toDouble(), xy[1].toDouble());
-            }
-            c.lines << outline;
-        } else if (name == QLatin1String("text") && inLegend) {
-            c.legendColours << a.value(QLatin1String("fill")).toString();
-            c.legend << xml.readElementText();
+    void draw(int figures) {
+        for (int i = 0; i < figures; ++i) {
+            pm = 2.0 + i;
+            QVERIFY(cycloid.DrawFigure());
         }
     }
-    c.wellFormed = !xml.hasError();
-    return c;
-}
+    const forms::DrawingRecord& record() const { return surface.Record(); }
+};
 
-QString hex(int paletteIndex) { return forms::PaletteColour(paletteIndex).name(); }
+// A picture made in a format, as an image, and how its pixels stand to its points.
+struct Rendered {
+    QImage image;
+    qreal pixelsPerPoint = 1;
+};
+
+Rendered render(const forms::DrawingRecord& record, const QString& format) {
+    if (format == QLatin1String("svg")) {
+        QSvgRenderer svg(picture::Svg(record));
+        const QSizeF points = picture::LayOut(record).size;
+        // Rendered at 2 pixels to a unit of the SVG, a 96th of an inch.
+        QImage image((points * 96.0 / 72.0 * 2.0).toSize(), QImage::Format_RGB32);
+        image.fill(Qt::magenta);
+        QPainter painter(&image);
+        svg.render(&painter);
+        return {image, 96.0 / 72.0 * 2.0};
+    }
+    picture::Options options;
+    if (format == QLatin1String("png screen")) options.pixels = picture::Pixels::OfTheScreen;
+    QImage image;
+    image.loadFromData(picture::Png(record, options), "PNG");
+    return {image, image.dotsPerMeterX() * 0.0254 / 72.0};
+}
 
 }  // namespace
 
@@ -96,180 +71,299 @@ class TestPicture : public QObject {
 private slots:
     void init() { QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy)); }
     void cleanup() { QLocale::setDefault(QLocale::c()); }
-    void svgOfTheKnownFigure();
-    void legendOfOverlaidFigures_data();
-    void legendOfOverlaidFigures();
-    void pngIsThePictureOnTheScreen_data();
-    void pngIsThePictureOnTheScreen();
-    void pdfIsOnePageOfTheClientArea();
-    void formatOfFileName_data();
-    void formatOfFileName();
-    void failedWriteLeavesNoFile_data();
-    void failedWriteLeavesNoFile();
+    void curveAtTheFigurePositionsOnWhite_data();
+    void curveAtTheFigurePositionsOnWhite();
+    void cutToWhatWasDrawn();
+    void legendNeverOverTheFigure_data();
+    void legendNeverOverTheFigure();
+    void blackAndWhiteMarksEachCurve();
+    void svgKeepsTitleAndDescription();
+    void paperOfTheRegionalFormat_data();
+    void paperOfTheRegionalFormat();
+    void nameSavedUnder_data();
+    void nameSavedUnder();
+    void eachFormatWritesItsType_data();
+    void eachFormatWritesItsType();
+    void failedWriteLeavesTheFileAsItWas_data();
+    void failedWriteLeavesTheFileAsItWas();
     void savedFileReplacesTheOldOne();
 };
 
-void TestPicture::svgOfTheKnownFigure() {
+void TestPicture::curveAtTheFigurePositionsOnWhite_data() {
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<qreal>("dpi");  // 0: the SVG, at its own units
+    QTest::newRow("PNG for paper") << "png" << qreal(300);
+    QTest::newRow("PNG at the screen's pixels") << "png screen" << qreal(96);
+    QTest::newRow("SVG") << "svg" << qreal(0);
+}
+
+void TestPicture::curveAtTheFigurePositionsOnWhite() {
+    QFETCH(QString, format);
+    QFETCH(qreal, dpi);
     Rig rig;
-    QVERIFY(rig.cycloid.DrawFigure());
-    const SvgContent svg = readSvg(picture::Svg(rig.surface));
-    QVERIFY(svg.wellFormed);
-    QCOMPARE(svg.size, QSize(1920, 1080));
-    QCOMPARE(svg.dots.value(hex(0)).size(), 146);
-    QCOMPARE(svg.dots.value(hex(1)).size(), 361);
-    QCOMPARE(svg.dots.size(), 2);
-
-    // The curve's dots at the figure's positions, in user units: theta 0, 90 and 180.
-    const QList<QPointF>& curve = svg.dots.value(hex(1));
-    const QPointF expected[] = {{87.3726, 67.1125}, {129.7990, 64.5535}, {132.6274, 41.0075}};
-    const int thetas[] = {0, 90, 180};
-    for (int i = 0; i < 3; ++i) {
-        const QPointF d = curve.at(thetas[i]) - expected[i];
-        QVERIFY2(std::hypot(d.x(), d.y()) < 1e-4, qPrintable(QString::number(thetas[i])));
+    rig.draw(3);
+    const picture::Layout layout = picture::LayOut(rig.record());
+    const Rendered r = render(rig.record(), format);
+    QVERIFY(!r.image.isNull());
+    if (dpi > 0) QVERIFY(std::fabs(r.pixelsPerPoint - dpi / 72.0) < 0.01);
+    const QSizeF expected = layout.size * r.pixelsPerPoint;
+    QVERIFY(std::fabs(r.image.width() - expected.width()) <= 1.0);
+    QVERIFY(std::fabs(r.image.height() - expected.height()) <= 1.0);
+    const DotsOnPicture dots = LastCurveOn(
+        r.image, rig.record(), layout, QTransform::fromScale(r.pixelsPerPoint, r.pixelsPerPoint));
+    QCOMPARE(dots.dots, 361);
+    QCOMPARE(dots.onTheirColour, dots.dots);
+    // On white: not a pixel of the window's grey in the figure, the corners white.
+    const QRect figure =
+        QRectF(layout.figure.topLeft() * r.pixelsPerPoint, layout.figure.size() * r.pixelsPerPoint)
+            .toRect() &
+        r.image.rect();
+    int grey = 0;
+    // (A patch of it, not the edge of a smoothed dot.)
+    const auto isGrey = [&](int x, int y) { return r.image.pixel(x, y) == qRgb(240, 240, 240); };
+    for (int y = figure.top(); y < figure.bottom(); y += 2) {
+        for (int x = figure.left(); x < figure.right(); x += 2) {
+            grey += isGrey(x, y) && isGrey(x + 1, y) && isGrey(x, y + 1) && isGrey(x + 1, y + 1);
+        }
     }
-    // The first base circle's first dot at (CX + R, CY), the second's at (CX + R + 2r, CY).
-    const QPointF first = svg.dots.value(hex(0)).at(0) - QPointF(140, 53);
-    const QPointF second = svg.dots.value(hex(0)).at(1) - QPointF(144, 53);
-    QVERIFY(first.manhattanLength() < 1e-5 && second.manhattanLength() < 1e-5);
-
-    // The axis: from the top edge down to the centre (110, 53), two pixels wide.
-    QCOMPARE(svg.lines.size(), 1);
-    const QRectF axis = svg.lines.at(0).boundingRect();
-    // A pixel in user units, across and down; the pen's square reaches one pixel past each end.
-    const double across = 200.0 / 1920.0, down = 106.0 / 1080.0;
-    QVERIFY(std::fabs(axis.center().x() - 110.0) < 1e-5);
-    QVERIFY(std::fabs(axis.width() - 2 * across) < 1e-5);
-    QVERIFY(std::fabs(axis.top() + down) < 1e-5);
-    QVERIFY(std::fabs(axis.bottom() - (53.0 + down)) < 1e-5);
-
-    QCOMPARE(svg.title, QStringLiteral("Cicloide"));
-    QCOMPARE(svg.desc, QStringLiteral("Curva 1, blu: R 30, r 2, alfa 45, beta 45"));
+    QCOMPARE(grey, 0);
+    for (const QPoint corner : {QPoint(0, 0), QPoint(r.image.width() - 1, r.image.height() - 1)}) {
+        QCOMPARE(r.image.pixel(corner), qRgb(255, 255, 255));
+    }
 }
 
-void TestPicture::legendOfOverlaidFigures_data() {
-    QTest::addColumn<QList<double>>("r");  // one figure for each, R 30 alfa 45 beta 45
-    QTest::addColumn<QString>("locale");
-    QTest::addColumn<QStringList>("legend");
-    QTest::newRow("three figures") << QList<double>{2, 3, 5} << "it_IT"
-                                   << QStringList{"Curva 1, blu: R 30, r 2, alfa 45, beta 45",
-                                                  "Curva 2, verde: R 30, r 3, alfa 45, beta 45",
-                                                  "Curva 3, ciano: R 30, r 5, alfa 45, beta 45"};
-    QTest::newRow("decimals in Italian")
-        << QList<double>{2.5} << "it_IT"
-        << QStringList{"Curva 1, blu: R 30, r 2,5, alfa 45, beta 45"};
-    QTest::newRow("decimals in English")
-        << QList<double>{-0.25} << "en_US"
-        << QStringList{"Curva 1, blu: R 30, r -0.25, alfa 45, beta 45"};
-}
-
-void TestPicture::legendOfOverlaidFigures() {
-    QFETCH(QList<double>, r);
-    QFETCH(QString, locale);
-    QFETCH(QStringList, legend);
-    QLocale::setDefault(QLocale(locale));
+void TestPicture::cutToWhatWasDrawn() {
     Rig rig;
-    for (double value : r) {
-        rig.pm = value;
-        QVERIFY(rig.cycloid.DrawFigure());
-    }
-    const SvgContent svg = readSvg(picture::Svg(rig.surface));
-    QCOMPARE(svg.legend, legend);
-    QCOMPARE(svg.desc, legend.join(QLatin1Char('\n')));
-    for (int i = 0; i < legend.size(); ++i) QCOMPARE(svg.legendColours.at(i), hex(i + 1));
-    QCOMPARE(picture::Raster(rig.surface).text(QStringLiteral("Description")),
-             legend.join(QLatin1Char('\n')));
-
-    // Erasing starts the legend again.
-    rig.surface.ClearSurface();
-    rig.pm = 7.0;
-    QVERIFY(rig.cycloid.DrawFigure());
-    QCOMPARE(readSvg(picture::Svg(rig.surface)).legend.size(), 1);
-    QVERIFY(readSvg(picture::Svg(rig.surface)).legend.at(0).startsWith("Curva 1, "));
+    rig.draw(1);
+    // The dots' squares and the axis, from the top edge down to the centre, in logical pixels.
+    QRectF expected;
+    rig.record().ForEach([&](const forms::Primitive& p, const forms::DrawingFrame& f) {
+        const QPointF a(f.PixelX(p.x1), f.PixelY(p.y1));
+        const QPointF b =
+            p.kind == forms::Primitive::Kind::Line ? QPointF(f.PixelX(p.x2), f.PixelY(p.y2)) : a;
+        const double h = p.penWidth / 2.0;
+        expected |= QRectF(a, b).normalized().adjusted(-h, -h, h, h);
+    });
+    expected &= QRectF(0, 0, 1920, 1080);
+    const QRectF ink = picture::InkBox(rig.record());
+    QVERIFY(std::fabs(ink.top()) < 1e-9);
+    QVERIFY2((ink.topLeft() - expected.topLeft()).manhattanLength() < 1e-6 &&
+                 (ink.bottomRight() - expected.bottomRight()).manhattanLength() < 1e-6,
+             qPrintable(QStringLiteral("%1 %2 %3 %4")
+                            .arg(ink.left())
+                            .arg(ink.top())
+                            .arg(ink.right())
+                            .arg(ink.bottom())));
+    // Scaled the same both ways: the calibrated ratio is kept.
+    const picture::Layout layout = picture::LayOut(rig.record());
+    QCOMPARE(layout.toPoints.m11(), layout.toPoints.m22());
+    QCOMPARE(layout.toPoints.m12(), 0.0);
+    QVERIFY(layout.figure.contains(layout.toPoints.mapRect(ink)));
+    // The picture is the figure and its legend, not the window.
+    QVERIFY(layout.size.width() < 1920 * 0.75);
+    QVERIFY(layout.size.height() < 1080 * 0.75);
 }
 
-void TestPicture::pngIsThePictureOnTheScreen_data() {
-    QTest::addColumn<double>("dpr");
-    QTest::newRow("ratio 1") << 1.0;
-    QTest::newRow("ratio 2") << 2.0;
+void TestPicture::legendNeverOverTheFigure_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("figures");
+    QTest::addColumn<bool>("below");
+    QTest::addColumn<QString>("lastLine");
+    QTest::newRow("wide figure: below")
+        << 0.53 << 3 << true << "Curva 3, ciano: R 30, r 4, alfa 45, beta 45";
+    QTest::newRow("tall figure: beside")
+        << 4.0 << 1 << false << "Curva 1, blu: R 30, r 2, alfa 45, beta 45";
+    QTest::newRow("21 curves") << 0.53 << 21 << true << "... e un'altra curva";
+    QTest::newRow("60 curves") << 0.53 << 60 << true << "... e altre 40 curve";
 }
 
-void TestPicture::pngIsThePictureOnTheScreen() {
-    QFETCH(double, dpr);
-    Rig rig(dpr);
-    for (int i = 0; i < 3; ++i) {
-        rig.pm = 2.0 + i;
-        QVERIFY(rig.cycloid.DrawFigure());
+void TestPicture::legendNeverOverTheFigure() {
+    QFETCH(double, ratio);
+    QFETCH(int, figures);
+    QFETCH(QString, lastLine);
+    Rig rig(ratio);
+    rig.draw(figures);
+    const QStringList lines = picture::LegendLines(rig.record());
+    QCOMPARE(lines.size(), std::min(figures, 20) + (figures > 20 ? 1 : 0));
+    QCOMPARE(lines.last(), lastLine);
+    for (const std::optional<QSizeF> area :
+         {std::optional<QSizeF>(), std::optional<QSizeF>(QSizeF(595, 842)),
+          std::optional<QSizeF>(QSizeF(842, 595))}) {
+        const picture::Layout l = picture::LayOut(rig.record(), area);
+        const QRectF whole(QPointF(0, 0), area.value_or(l.size));
+        QVERIFY(!l.legend.isEmpty());
+        QVERIFY(!l.legend.intersects(l.figure));
+        QVERIFY(whole.adjusted(-0.01, -0.01, 0.01, 0.01).contains(l.legend));
+        QVERIFY(whole.adjusted(-0.01, -0.01, 0.01, 0.01).contains(l.figure));
+        // At least 9 points a line, whatever the paper.
+        QVERIFY(l.legend.height() / lines.size() >= 9.0);
+        // Below the figure or beside it.
+        QVERIFY(l.legend.top() >= l.figure.bottom() || l.legend.left() >= l.figure.right());
     }
-    QImage png;
-    QVERIFY(png.loadFromData(picture::Png(rig.surface), "PNG"));
-    const QImage screen = rig.surface.Snapshot();
-    QCOMPARE(png.size(), QSize(1920, 1080) * dpr);
-    QCOMPARE(png.text(QStringLiteral("Description")).count(QLatin1Char('\n')), 2);
-    // Pixel for pixel the screen's picture, but for the legend in its corner.
-    const QRect legend = QRectF(picture::LegendRect(rig.surface).topLeft() * dpr,
-                                picture::LegendRect(rig.surface).size() * dpr)
-                             .toAlignedRect()
-                             .adjusted(-1, -1, 1, 1);
-    QVERIFY(legend.bottom() < png.height() && legend.left() < 20 * dpr);
-    int differing = 0, inLegend = 0;
-    for (int y = 0; y < png.height(); ++y) {
-        for (int x = 0; x < png.width(); ++x) {
-            if (png.pixel(x, y) == screen.pixel(x, y)) continue;
-            if (legend.contains(x, y)) {
-                ++inLegend;
+
+    // The text in black: the legend's ink, right of the samples, is black or grey.
+    const Rendered r = render(rig.record(), QStringLiteral("png"));
+    const picture::Layout l = picture::LayOut(rig.record());
+    const QRect text = QRectF(QPointF(l.legend.left() + 40, l.legend.top()) * r.pixelsPerPoint,
+                              QPointF(l.legend.right(), l.legend.bottom()) * r.pixelsPerPoint)
+                           .toRect();
+    int black = 0, coloured = 0;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        for (int x = text.left(); x <= text.right(); ++x) {
+            const QRgb p = r.image.pixel(x, y);
+            if (p == qRgb(255, 255, 255)) continue;
+            if (qRed(p) == qGreen(p) && qGreen(p) == qBlue(p)) {
+                black += qGray(p) < 100;
             } else {
-                ++differing;
+                ++coloured;
             }
         }
     }
-    QCOMPARE(differing, 0);
-    QVERIFY(inLegend > 100);
+    QVERIFY(black > 100);
+    QCOMPARE(coloured, 0);
 }
 
-void TestPicture::pdfIsOnePageOfTheClientArea() {
+void TestPicture::blackAndWhiteMarksEachCurve() {
     Rig rig;
-    QVERIFY(rig.cycloid.DrawFigure());
-    const QByteArray pdf = picture::Pdf(rig.surface);
-    QVERIFY(pdf.startsWith("%PDF"));
-    QCOMPARE(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r"), 1);
-    // 1920 x 1080 pixels at 96 to the inch are 1440 x 810 points.
-    QVERIFY(QRegularExpression(QStringLiteral(R"(/MediaBox \[0 0 1440(\.0*)? 810(\.0*)?\])"))
-                .match(QString::fromLatin1(pdf))
-                .hasMatch());
+    rig.draw(3);
+    picture::Options options;
+    options.colours = picture::Colours::BlackAndWhite;
+    QImage image;
+    QVERIFY(image.loadFromData(picture::Png(rig.record(), options), "PNG"));
+    // Not a pixel of colour.
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            coloured += !(qRed(p) == qGreen(p) && qGreen(p) == qBlue(p));
+        }
+    }
+    QCOMPARE(coloured, 0);
+    // The legend's samples: a mark of its own for each curve.
+    const picture::Layout l = picture::LayOut(rig.record());
+    const qreal k = image.dotsPerMeterX() * 0.0254 / 72.0;
+    QList<QImage> samples;
+    for (int i = 0; i < 3; ++i) {
+        const QRectF sample(l.legend.left(), l.legend.top() + i * l.legend.height() / 3, 28,
+                            l.legend.height() / 3);
+        samples << image.copy(QRectF(sample.topLeft() * k, sample.size() * k).toRect());
+        QVERIFY(samples.last() != QImage(samples.last().size(), samples.last().format()));
+    }
+    QVERIFY(samples[0] != samples[1] && samples[1] != samples[2] && samples[0] != samples[2]);
 }
 
-void TestPicture::formatOfFileName_data() {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("format");  // -1: none
-    QTest::newRow("png") << "a/b/figura.png" << int(picture::Format::Png);
-    QTest::newRow("SVG in capitals") << "FIGURA.SVG" << int(picture::Format::Svg);
-    QTest::newRow("pdf") << "figura.v2.pdf" << int(picture::Format::Pdf);
-    QTest::newRow("other") << "figura.jpg" << -1;
-    QTest::newRow("none") << "figura" << -1;
+void TestPicture::svgKeepsTitleAndDescription() {
+    Rig rig;
+    rig.draw(2);
+    QXmlStreamReader xml(picture::Svg(rig.record()));
+    QString title, desc;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("title"))
+            title = xml.readElementText();
+        if (xml.isStartElement() && xml.name() == QLatin1String("desc"))
+            desc = xml.readElementText();
+    }
+    QVERIFY(!xml.hasError());
+    QCOMPARE(title, QStringLiteral("Cicloide"));
+    QCOMPARE(desc, QStringLiteral("Curva 1, blu: R 30, r 2, alfa 45, beta 45\n"
+                                  "Curva 2, verde: R 30, r 3, alfa 45, beta 45"));
 }
 
-void TestPicture::formatOfFileName() {
-    QFETCH(QString, name);
+void TestPicture::paperOfTheRegionalFormat_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<int>("paper");
+    QTest::newRow("Italy") << "it_IT" << 0.53 << int(QPageSize::A4);
+    QTest::newRow("Italy, flat circles") << "it_IT" << 4.0 << int(QPageSize::A4);
+    QTest::newRow("United States") << "en_US" << 0.53 << int(QPageSize::Letter);
+    QTest::newRow("Canada") << "en_CA" << 0.53 << int(QPageSize::Letter);
+    QTest::newRow("United Kingdom") << "en_GB" << 0.53 << int(QPageSize::A4);
+}
+
+void TestPicture::paperOfTheRegionalFormat() {
+    QFETCH(QString, locale);
+    QFETCH(double, ratio);
+    QFETCH(int, paper);
+    Rig rig(ratio);
+    rig.draw(3);
+    const QPageLayout page = picture::PaperFor(rig.record(), QLocale(locale));
+    QCOMPARE(int(page.pageSize().id()), paper);
+    QVERIFY(page.margins(QPageLayout::Millimeter).left() >= 10);
+    // Turned the way the figure is the larger.
+    const auto figure = [&](QPageLayout::Orientation o) {
+        QPageLayout turned = page;
+        turned.setOrientation(o);
+        const QRectF f =
+            picture::LayOut(rig.record(), turned.paintRect(QPageLayout::Point).size()).figure;
+        return f.width() * f.height();
+    };
+    const auto other = page.orientation() == QPageLayout::Portrait ? QPageLayout::Landscape
+                                                                   : QPageLayout::Portrait;
+    QVERIFY(figure(page.orientation()) >= figure(other));
+}
+
+void TestPicture::nameSavedUnder_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<int>("format");
+    const int png = int(picture::Format::Png), svg = int(picture::Format::Svg);
+    QTest::newRow("the type's extension") << "a/figura" << svg << "a/figura.svg" << svg;
+    QTest::newRow("another type we write")
+        << "figura.jpg" << png << "figura.jpg" << int(picture::Format::Jpeg);
+    QTest::newRow("in capitals") << "FIGURA.PDF" << png << "FIGURA.PDF"
+                                 << int(picture::Format::Pdf);
+    QTest::newRow("a type we do not write") << "figura.docx" << png << "figura.docx.png" << png;
+    QTest::newRow("a dot at the end") << "punto finale." << png << "punto finale.png" << png;
+    QTest::newRow("a blank at the end") << "x.png " << svg << "x.png" << png;
+}
+
+void TestPicture::nameSavedUnder() {
+    QFETCH(QString, typed);
+    QFETCH(int, chosen);
+    QFETCH(QString, saved);
     QFETCH(int, format);
-    const auto found = picture::FormatOfFileName(name);
-    QCOMPARE(found ? int(*found) : -1, format);
+    const picture::SaveTarget target =
+        picture::TargetOf(typed, static_cast<picture::Format>(chosen));
+    QCOMPARE(target.fileName, saved);
+    QCOMPARE(int(target.format), format);
 }
 
-void TestPicture::failedWriteLeavesNoFile_data() {
+void TestPicture::eachFormatWritesItsType_data() {
+    QTest::addColumn<int>("format");
+    QTest::addColumn<QByteArray>("starts");
+    QTest::newRow("PNG") << int(picture::Format::Png) << QByteArray("\x89PNG");
+    QTest::newRow("JPEG") << int(picture::Format::Jpeg) << QByteArray("\xff\xd8\xff");
+    QTest::newRow("SVG") << int(picture::Format::Svg) << QByteArray("<?xml");
+    QTest::newRow("PDF") << int(picture::Format::Pdf) << QByteArray("%PDF");
+}
+
+void TestPicture::eachFormatWritesItsType() {
+    QFETCH(int, format);
+    QFETCH(QByteArray, starts);
+    Rig rig;
+    rig.draw(1);
+    QVERIFY(picture::Encode(rig.record(), static_cast<picture::Format>(format)).startsWith(starts));
+}
+
+void TestPicture::failedWriteLeavesTheFileAsItWas_data() {
     QTest::addColumn<QString>("where");
     QTest::addColumn<int>("format");
     QTest::newRow("folder missing") << "missing" << int(picture::Format::Png);
     QTest::newRow("folder is a file") << "file" << int(picture::Format::Svg);
+    QTest::newRow("read-only folder, old file kept") << "read-only" << int(picture::Format::Pdf);
+    QTest::newRow("disk full, old file kept") << "full, old" << int(picture::Format::Png);
     QTest::newRow("disk full, PNG") << "full" << int(picture::Format::Png);
     QTest::newRow("disk full, PDF") << "full" << int(picture::Format::Pdf);
     QTest::newRow("disk full, SVG") << "full" << int(picture::Format::Svg);
 }
 
-void TestPicture::failedWriteLeavesNoFile() {
+void TestPicture::failedWriteLeavesTheFileAsItWas() {
     QFETCH(QString, where);
     QFETCH(int, format);
     Rig rig;
-    QVERIFY(rig.cycloid.DrawFigure());
+    rig.draw(1);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString target = dir.filePath(QStringLiteral("figura"));
@@ -280,45 +374,78 @@ void TestPicture::failedWriteLeavesNoFile() {
         plain.close();
         target = dir.filePath(QStringLiteral("plain/figura"));
     }
+    const bool readOnly = where == QLatin1String("read-only");
+    const bool old = readOnly || where == QLatin1String("full, old");
+    if (old) {
+        QFile before(target);
+        QVERIFY(before.open(QIODevice::WriteOnly));
+        before.write("old");
+        before.close();
+    }
+    if (readOnly) {
+        QVERIFY(QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
+        // Root writes anywhere: there the fixture cannot fail a write.
+        QFile probe(dir.filePath(QStringLiteral("probe")));
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(dir.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes in a read-only folder");
+        }
+    }
 
     // A disk that fills after a few hundred bytes: writing past the limit fails as on a full
     // disk, for any user, root included.
     rlimit saved{};
     getrlimit(RLIMIT_FSIZE, &saved);
     const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    if (where == QLatin1String("full")) {
+    if (where.startsWith(QLatin1String("full"))) {
         rlimit small = saved;
         small.rlim_cur = 300;
         QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
     }
     const picture::SaveResult result =
-        picture::Save(rig.surface, target, static_cast<picture::Format>(format));
+        picture::Save(rig.record(), target, static_cast<picture::Format>(format));
     setrlimit(RLIMIT_FSIZE, &saved);
     signal(SIGXFSZ, oldHandler);
+    if (readOnly) {
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     QVERIFY(!result.saved);
     QVERIFY(result.error.startsWith(QStringLiteral("Impossibile salvare l'immagine")));
     QVERIFY(result.error.contains(QFileInfo(target).fileName()));
-    QVERIFY(!QFileInfo::exists(target));
+    // The system's reason under the sentence.
+    const QStringList parts = result.error.split(QStringLiteral("\n\n"));
+    QCOMPARE(parts.size(), 2);
+    QVERIFY(!parts.at(1).trimmed().isEmpty());
+    if (old) {
+        QFile after(target);
+        QVERIFY(after.open(QIODevice::ReadOnly));
+        QCOMPARE(after.readAll(), QByteArray("old"));
+    } else {
+        QVERIFY(!QFileInfo::exists(target));
+    }
     // Nothing else left behind either: no partly written temporary file.
     QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
     left.removeAll(QStringLiteral("plain"));
+    if (old) left.removeAll(QStringLiteral("figura"));
     QCOMPARE(left, QStringList());
 }
 
 void TestPicture::savedFileReplacesTheOldOne() {
     Rig rig;
-    QVERIFY(rig.cycloid.DrawFigure());
+    rig.draw(1);
     QTemporaryDir dir;
     const QString target = dir.filePath(QStringLiteral("figura.svg"));
     QFile old(target);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.write("old");
     old.close();
-    QVERIFY(picture::Save(rig.surface, target, picture::Format::Svg).saved);
+    QVERIFY(picture::Save(rig.record(), target, picture::Format::Svg).saved);
     QFile saved(target);
     QVERIFY(saved.open(QIODevice::ReadOnly));
-    QCOMPARE(saved.readAll(), picture::Svg(rig.surface));
+    QCOMPARE(saved.readAll(), picture::Svg(rig.record()));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
              QStringList{QStringLiteral("figura.svg")});
 }
