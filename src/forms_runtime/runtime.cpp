@@ -12,8 +12,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/window_system.h"
 #include "screen.h"
-#include "window_system.h"
 
 namespace forms {
 
@@ -131,7 +131,7 @@ public:
         if (QGuiApplication::focusWindow() != screen->windowHandle()) {
             // A window manager raises and focuses a window on a click; without one the program
             // does.
-            if (!window_system::MaximisesWindows()) screen->raise();
+            if (!platform::Current().MaximisesWindows()) screen->raise();
             screen->activateWindow();
         }
         return false;
@@ -141,14 +141,14 @@ public:
     // of it. While a message is open Qt drops every press on the screens: such a press brings the
     // box back, wherever the window manager has put it.
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
-        if (const auto uncovered = window_system::UncoveredArea(eventType, message)) {
+        if (const auto uncovered = platform::Current().UncoveredArea(eventType, message)) {
             for (Screen* screen : screens) {
                 if (screen->PaintUncovered(*uncovered)) return true;
             }
             return false;
         }
         if (!box) return false;
-        const std::optional<WId> pressed = window_system::PressedWindow(eventType, message);
+        const std::optional<WId> pressed = platform::Current().PressedWindow(eventType, message);
         if (!pressed) return false;
         for (Screen* screen : screens) {
             if (screen->internalWinId() == *pressed) {
@@ -175,7 +175,7 @@ public:
         const bool maximised = screen.WindowState() == Screen::State::Maximised;
         if (maximised) states |= Qt::WindowMaximized;
         screen.setWindowState(states);
-        if (maximised && !window_system::MaximisesWindows()) {
+        if (maximised && !platform::Current().MaximisesWindows()) {
             // Nothing will maximise it: it fills the display at once.
             QScreen* display =
                 screen.screen() != nullptr ? screen.screen() : QGuiApplication::primaryScreen();

@@ -18,8 +18,8 @@
 #include <optional>
 
 #include "controls.h"
+#include "platform/window_system.h"
 #include "runtime.h"
-#include "window_system.h"
 
 namespace forms {
 
@@ -275,6 +275,7 @@ std::vector<Screen*> Screen::coveredScreens() const {
 }
 
 void Screen::coverOthers(Release when) {
+    if (!platform::Current().ReleasesCoveredBuffers()) return;
     const int delay = when == Release::AtOnce ? 0 : kReleaseCoveredAfterMs;
     for (Screen* other : coveredScreens()) {
         // Once the event that shows or raises this screen has been handled; a screen uncovered
@@ -286,6 +287,7 @@ void Screen::coverOthers(Release when) {
 }
 
 void Screen::holdCoveredPaints() {
+    if (!platform::Current().ReleasesCoveredBuffers()) return;
     for (Screen* other : coveredScreens()) {
         if (other->coveredDrawing_ != CoveredDrawing::Kept) other->paintsHeld_ = true;
     }
@@ -294,12 +296,7 @@ void Screen::holdCoveredPaints() {
 void Screen::settleBuffer() {
     QBackingStore* store = backingStore();
     if (store == nullptr || bufferReleased_ || !isVisible() || store->size() != size()) return;
-    // An empty paint over the whole window, never flushed: Qt waits there, and paints over what
-    // it holds after that without waiting. The buffer of a window with an alpha channel would be
-    // cleared.
-    if (windowHandle() == nullptr || windowHandle()->format().hasAlpha()) return;
-    store->beginPaint(QRegion(rect()));
-    store->endPaint();
+    platform::Current().SettleBuffer(*store, rect());
 }
 
 void Screen::releaseWindowBuffer() {
@@ -310,11 +307,7 @@ void Screen::releaseWindowBuffer() {
     if (surface_) surface_->Release();
     QBackingStore* store = backingStore();
     if (store == nullptr || bufferReleased_) return;
-    // The platform's buffer takes a new size when painting begins: an empty paint, never
-    // flushed, lets go of the large one.
-    store->resize(QSize(1, 1));
-    store->beginPaint(QRegion(0, 0, 1, 1));
-    store->endPaint();
+    platform::Current().ReleaseBuffer(*store);
     bufferReleased_ = true;
 }
 
@@ -325,7 +318,7 @@ void Screen::fillUncoveredWithBackground() {
     if (!surface_ || coveredDrawing_ != CoveredDrawing::Kept) return;
     const WId window = internalWinId();
     if (window == 0 || window == filledWindow_) return;
-    if (!window_system::FillUncoveredWith(window, surface_->Background().rgb())) return;
+    if (!platform::Current().FillUncoveredWith(window, surface_->Background().rgb())) return;
     filledWindow_ = window;
 }
 
@@ -335,7 +328,7 @@ void Screen::PaintDrawingNow() {
     if (!changed.isEmpty()) repaint(changed);
 }
 
-bool Screen::PaintUncovered(const window_system::Uncovered& uncovered) {
+bool Screen::PaintUncovered(const platform::Uncovered& uncovered) {
     if (filledWindow_ == 0 || uncovered.window != filledWindow_ ||
         filledWindow_ != internalWinId()) {
         return false;

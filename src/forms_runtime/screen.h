@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "figure/raster_surface.h"
+#include "platform/window_system.h"
 #include "runtime.h"
 #include "screen_fit.h"
-#include "window_system.h"
 
 namespace forms {
 
@@ -98,7 +98,7 @@ public:
     // on a screen whose window the window system fills with the drawing's background, only the
     // drawing and the controls there are shown again, from the window's buffer when it still
     // holds them, and this returns true; otherwise Qt paints it.
-    bool PaintUncovered(const window_system::Uncovered& uncovered);
+    bool PaintUncovered(const platform::Uncovered& uncovered);
 
 protected:
     // What the screens' handlers call: the runtime's operations, as this screen's.

@@ -12,7 +12,7 @@
 #include <memory>
 
 #include "forms_runtime/runtime.h"
-#include "forms_runtime/window_system.h"
+#include "platform/window_system.h"
 #include "test_screen.h"
 
 using forms::Screen;
@@ -108,7 +108,7 @@ private:
 void DesktopScreensTest::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
              "runs under a real X server");
-    windowManager = forms::window_system::MaximisesWindows();
+    windowManager = platform::Current().MaximisesWindows();
     qInfo("%s", windowManager ? "with a window manager" : "without a window manager");
 }
 

@@ -1,6 +1,8 @@
-#include "window_system.h"
+#include "xcb_window_system.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
+#include <QWindow>
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -9,7 +11,7 @@
 
 #include <xcb/xcb.h>
 
-namespace forms::window_system {
+namespace platform {
 
 namespace {
 
@@ -85,7 +87,7 @@ uint32_t inMask(int component, uint32_t mask) {
 
 }  // namespace
 
-bool MaximisesWindows() {
+bool XcbWindowSystem::MaximisesWindows() const {
     // Other platforms, the offscreen one among them, maximise by themselves.
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr) return true;
@@ -99,7 +101,8 @@ bool MaximisesWindows() {
     return supports(connection, screen->root, atom(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"));
 }
 
-std::optional<WId> PressedWindow(const QByteArray& eventType, void* message) {
+std::optional<WId> XcbWindowSystem::PressedWindow(const QByteArray& eventType,
+                                                  void* message) const {
     if (eventType != "xcb_generic_event_t") return std::nullopt;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     switch (event->response_type & ~0x80) {
@@ -128,7 +131,8 @@ std::optional<WId> PressedWindow(const QByteArray& eventType, void* message) {
     }
 }
 
-bool FillUncoveredWith(WId window, QRgb colour) {
+bool XcbWindowSystem::FillUncoveredWith(WId window, QRgb colour) const {
+    if (tricks_ == Tricks::Off) return false;
     xcb_connection_t* connection = x11Connection();
     if (connection == nullptr || window == 0) return false;
     const auto id = static_cast<xcb_window_t>(window);
@@ -166,7 +170,9 @@ bool FillUncoveredWith(WId window, QRgb colour) {
     return false;
 }
 
-std::optional<Uncovered> UncoveredArea(const QByteArray& eventType, void* message) {
+std::optional<Uncovered> XcbWindowSystem::UncoveredArea(const QByteArray& eventType,
+                                                        void* message) const {
+    if (tricks_ == Tricks::Off) return std::nullopt;
     if (eventType != "xcb_generic_event_t") return std::nullopt;
     const auto* event = static_cast<const xcb_generic_event_t*>(message);
     if ((event->response_type & ~0x80) != XCB_EXPOSE) return std::nullopt;
@@ -175,4 +181,23 @@ std::optional<Uncovered> UncoveredArea(const QByteArray& eventType, void* messag
                      QRect(expose->x, expose->y, expose->width, expose->height)};
 }
 
-}  // namespace forms::window_system
+void XcbWindowSystem::ReleaseBuffer(QBackingStore& store) const {
+    if (tricks_ == Tricks::Off) return;
+    // The platform's buffer takes a new size when painting begins: an empty paint, never
+    // flushed, lets go of the large one.
+    store.resize(QSize(1, 1));
+    store.beginPaint(QRegion(0, 0, 1, 1));
+    store.endPaint();
+}
+
+void XcbWindowSystem::SettleBuffer(QBackingStore& store, const QRect& window) const {
+    if (tricks_ == Tricks::Off) return;
+    // An empty paint over the whole window, never flushed: Qt waits there, and paints over what
+    // it holds after that without waiting. The buffer of a window with an alpha channel would be
+    // cleared.
+    if (store.window() == nullptr || store.window()->format().hasAlpha()) return;
+    store.beginPaint(QRegion(window));
+    store.endPaint();
+}
+
+}  // namespace platform

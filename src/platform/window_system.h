@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QtGui/qwindowdefs.h>
+#include <QByteArray>
+#include <QColor>
+#include <QRect>
+#include <optional>
+
+class QBackingStore;
+
+// What the program does differently on one window system. The window system is Qt's platform,
+// known once the application exists: on X11 ("xcb") the program reads the X server's events and
+// works on Qt's window buffers to save memory and time; on any other platform it lets Qt paint
+// as Qt does.
+namespace platform {
+
+// Part of a window that the window system has uncovered and the program is to paint, in the
+// window's native pixels.
+struct Uncovered {
+    WId window = 0;
+    QRect area;
+};
+
+class WindowSystem {
+public:
+    virtual ~WindowSystem() = default;
+
+    // Whether something maximises a window that asks for it: on X11 a window manager that says it
+    // supports maximised windows; elsewhere the compositor answers the request itself.
+    virtual bool MaximisesWindows() const { return true; }
+
+    // For a native event that Qt is about to handle: the window a mouse button or a key was
+    // pressed on, or no value for any other event.
+    virtual std::optional<WId> PressedWindow(const QByteArray& /*eventType*/,
+                                             void* /*message*/) const {
+        return std::nullopt;
+    }
+
+    // Has the window system fill what becomes visible of a window with the colour, before the
+    // program is told to paint it: what shows the colour then needs no painting. Returns false
+    // where it cannot, and the window stays as it was.
+    virtual bool FillUncoveredWith(WId /*window*/, QRgb /*colour*/) const { return false; }
+
+    // For a native event that Qt is about to handle: the part of a window it says is uncovered,
+    // or no value for any other event.
+    virtual std::optional<Uncovered> UncoveredArea(const QByteArray& /*eventType*/,
+                                                   void* /*message*/) const {
+        return std::nullopt;
+    }
+
+    // Whether a screen covered by a maximised one lets go of its window buffer, and whether the
+    // screens it covers hold their paints until they are uncovered. Where the program cannot
+    // tell what is covered (a tiling compositor shows the screens side by side), neither.
+    virtual bool ReleasesCoveredBuffers() const { return false; }
+    // Lets go of the large buffer Qt keeps for the window; the next paint takes a new one.
+    virtual void ReleaseBuffer(QBackingStore& /*store*/) const {}
+
+    // Has Qt wait, now, for the window system to be done with what it was last sent, so that
+    // the next paint need not wait. Nothing where that would disturb the buffer.
+    virtual void SettleBuffer(QBackingStore& /*store*/, const QRect& /*window*/) const {}
+};
+
+// The window system the program runs on. With CICLOIDE_NO_PLATFORM_TRICKS=1 in the environment,
+// none of its tricks on painting and buffers is played (the window system still tells whether
+// it maximises windows and where a key or button was pressed): Qt paints every window as it does
+// on its own, which tells whether a fault on screen lies in those tricks.
+const WindowSystem& Current();
+
+}  // namespace platform
