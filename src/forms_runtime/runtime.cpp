@@ -52,7 +52,7 @@ public:
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             connect(app, &QGuiApplication::focusWindowChanged, this, &Private::focusChanged);
             app->installEventFilter(this);
-            app->installNativeEventFilter(this);
+            if (platform::Current().ReadsNativeEvents()) app->installNativeEventFilter(this);
         }
     }
 
@@ -175,13 +175,15 @@ public:
         const bool maximised = screen.WindowState() == Screen::State::Maximised;
         if (maximised) states |= Qt::WindowMaximized;
         screen.setWindowState(states);
-        if (maximised && !platform::Current().MaximisesWindows()) {
-            // Nothing will maximise it: it fills the display at once.
-            QScreen* display =
-                screen.screen() != nullptr ? screen.screen() : QGuiApplication::primaryScreen();
-            if (display != nullptr) screen.setGeometry(display->availableGeometry());
-        }
+        // Nothing will maximise it: it fills the display at once.
+        if (maximised && !platform::Current().MaximisesWindows()) fillDisplay(screen);
         screen.show();
+    }
+
+    static void fillDisplay(Screen& screen) {
+        QScreen* display =
+            screen.screen() != nullptr ? screen.screen() : QGuiApplication::primaryScreen();
+        if (display != nullptr) screen.setGeometry(display->availableGeometry());
     }
 
     static bool mappedAtItsSize(Screen& screen) {
@@ -203,7 +205,19 @@ public:
             QCoreApplication::processEvents(
                 QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
         }
-        if (guard) QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        if (!guard) return;
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // What was to maximise it has not: where the program cannot tell whether anything
+        // would, it fills the display itself, and waits for the window system to say it has.
+        if (!mappedAtItsSize(screen) && screen.windowHandle() != nullptr &&
+            screen.windowHandle()->isExposed()) {
+            fillDisplay(screen);
+            QDeadlineTimer filled(kMaximiseTimeoutMs);
+            while (guard && !filled.hasExpired() && !mappedAtItsSize(screen)) {
+                QCoreApplication::processEvents(
+                    QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+            }
+        }
     }
 
     RuntimeHooks hooks;

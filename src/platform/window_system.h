@@ -29,6 +29,9 @@ public:
     // supports maximised windows; elsewhere the compositor answers the request itself.
     virtual bool MaximisesWindows() const { return true; }
 
+    // Whether the program reads the window system's own events, before Qt: those below.
+    virtual bool ReadsNativeEvents() const { return false; }
+
     // For a native event that Qt is about to handle: the window a mouse button or a key was
     // pressed on, or no value for any other event.
     virtual std::optional<WId> PressedWindow(const QByteArray& /*eventType*/,

@@ -13,6 +13,7 @@ public:
     explicit XcbWindowSystem(Tricks tricks) : tricks_(tricks) {}
 
     bool MaximisesWindows() const override;
+    bool ReadsNativeEvents() const override { return true; }
     std::optional<WId> PressedWindow(const QByteArray& eventType, void* message) const override;
     bool FillUncoveredWith(WId window, QRgb colour) const override;
     std::optional<Uncovered> UncoveredArea(const QByteArray& eventType,

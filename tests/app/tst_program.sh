@@ -4,11 +4,14 @@
 # program; Ctrl+P on Form4 shows the print dialog; a click on a screen behind another counts
 # after that screen's activation; closing a window through its frame hides it.
 # usage: tst_program.sh PATH-TO-CICLOIDE [--no-window-manager]   (inside with-desktop.sh)
+#   CICLOIDE_WITH_XCB=0: the program was built without its X11 support
 # Windows are found by their titles, controls by their designed places in twips.
 set -u
 program=$1
 wm=1
 [[ ${2:-} == --no-window-manager ]] && wm=0
+# Whether the program was built with its X11 support (CICLOIDE_XCB).
+x11_support=${CICLOIDE_WITH_XCB:-1}
 passed=0
 pid=
 fail() {
@@ -86,10 +89,15 @@ start() {
   form2=$(find_window Form2) && [[ -n $form2 ]] || fail "Form2 did not appear"
   if [[ $wm == 1 ]]; then
     wait_until maximised "$form2" || fail "Form2 is not maximised"
-  else
+  elif [[ $x11_support == 1 ]]; then
     # Nothing maximises it but the program: it fills the display at once.
     [[ $(size "$form2") == "$(xdpyinfo | awk '/dimensions:/ {print $2}')" ]] ||
       fail "Form2 does not fill the display: $(size "$form2")"
+  else
+    # Built without X11's support, the program cannot tell that nothing maximises it: it fills
+    # the display once it has waited for that in vain.
+    fills_display() { [[ $(size "$form2") == "$(xdpyinfo | awk '/dimensions:/ {print $2}')" ]]; }
+    wait_until fills_display || fail "Form2 does not fill the display: $(size "$form2")"
   fi
 }
 to_form3() {

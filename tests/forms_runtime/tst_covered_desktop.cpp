@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "forms_runtime/runtime.h"
+#include "platform/window_system.h"
 #include "test_screen.h"
 
 using forms::Screen;
@@ -59,10 +60,13 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     runtime.ShowScreen(kept);
     QTRY_COMPARE(shownAt(kept, quarter), qRgb(0, 0, 255) & 0xFFFFFFU);
     QTRY_COMPARE(shownAt(kept, middle), red);
-    // The other one has gone with its window's buffer.
-    QTRY_COMPARE(lost.backingStore()->size(), QSize(1, 1));
-    QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{0});
-    QVERIFY(lost.DrawingSurface().Picture().isNull());
+    // The other one has gone with its window's buffer, where the window system lets the program
+    // tell what is covered.
+    if (platform::Current().ReleasesCoveredBuffers()) {
+        QTRY_COMPARE(lost.backingStore()->size(), QSize(1, 1));
+        QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{0});
+        QVERIFY(lost.DrawingSurface().Picture().isNull());
+    }
     // The controls are painted too, not only the drawing: the button's frame shows.
     const QRect button = kept.button->geometry();
     const QPoint frame(button.left(), button.center().y());
@@ -74,7 +78,9 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     // Shown again, the screen whose drawing went draws it again at its activation.
     runtime.ShowScreen(lost);
     QTRY_COMPARE(shownAt(lost, middle), red);
-    QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{1});
+    if (platform::Current().ReleasesCoveredBuffers()) {
+        QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{1});
+    }
 }
 
 // Counts the paint events a widget gets.
@@ -91,6 +97,9 @@ protected:
 };
 
 void CoveredScreensTest::coveredScreenPaintsOnceUncovered() {
+    if (!platform::Current().ReleasesCoveredBuffers()) {
+        QSKIP("built without X11's support, the program paints covered screens as Qt does");
+    }
     forms::Runtime runtime;
     CountingScreen behind(runtime, QStringLiteral("Behind"), Screen::State::Maximised);
     CountingScreen front(runtime, QStringLiteral("Front"), Screen::State::Maximised,

@@ -108,7 +108,12 @@ private:
 void DesktopScreensTest::initTestCase() {
     QVERIFY2(QGuiApplication::platformName() == QStringLiteral("xcb"),
              "runs under a real X server");
-    windowManager = platform::Current().MaximisesWindows();
+    // A desktop started without a window manager says so.
+    windowManager = qEnvironmentVariable("CICLOIDE_TEST_WINDOW_MANAGER") != QStringLiteral("none");
+    // The program, reading the X server, finds the same.
+    if (platform::Current().ReadsNativeEvents()) {
+        QCOMPARE(platform::Current().MaximisesWindows(), windowManager);
+    }
     qInfo("%s", windowManager ? "with a window manager" : "without a window manager");
 }
 
@@ -214,6 +219,8 @@ void DesktopScreensTest::pressRightAfterASwitchActivatesFirst() {
 // in front and with the focus; after OK its screen is the active one again.
 void DesktopScreensTest::minimisedMessageComesBackOnAClick() {
     if (!windowManager) QSKIP("needs a window manager");
+    // Qt drops a press on a screen blocked by the box: only the X server's events tell of it.
+    if (!platform::Current().ReadsNativeEvents()) QSKIP("built without X11's support");
     runtime->ShowScreen(*maximised);
     QTRY_VERIFY(focused(*maximised));
     enum class Step { Minimise, ClickAScreen, Answer } step = Step::Minimise;
