@@ -10,10 +10,12 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionSlider>
 #include <QStylePainter>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <cmath>
 
 #include "accessibility.h"
+#include "screen.h"
 #include "thread_pool.h"
 
 namespace forms {
@@ -174,7 +176,23 @@ void Label::align() {
 }
 
 TextBox::TextBox(const QString& text, QWidget* parent) : QLineEdit(text, parent) {
+    InstallAccessibility();
     SetBackColor(Qt::white);
+}
+
+void TextBox::SetValidity(Validity validity, const QString& spokenName) {
+    if (validity_ == validity && spokenName_ == spokenName) return;
+    validity_ = validity;
+    spokenName_ = spokenName;
+    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+QString TextBox::SpokenState() const {
+    if (validity_ == Validity::Valid) return {};
+    QString said = QStringLiteral("%1 non valido").arg(spokenName_).trimmed();
+    if (text().isEmpty()) said += QStringLiteral(", casella vuota");
+    return said;
 }
 
 void TextBox::SetBackColor(const QColor& colour) {
@@ -192,7 +210,15 @@ Frame::Frame(const QString& caption, QWidget* parent) : QGroupBox(caption, paren
 HScrollBar::HScrollBar(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
     setFocusPolicy(Qt::StrongFocus);
     setTracking(false);
-    connect(this, &QAbstractSlider::valueChanged, this, &HScrollBar::Change);
+    connect(this, &QAbstractSlider::valueChanged, this, [this](int value) {
+        emit Change(value);
+        // What the new position stands for, as the handler of the change has just told it.
+        announce(spokenValue_);
+    });
+}
+
+void HScrollBar::announce(const QString& text) {
+    if (!text.isEmpty()) AnnounceFrom(*this, text);
 }
 
 void HScrollBar::SetRange(int minimum, int maximum, int smallChange, int largeChange) {
@@ -227,8 +253,11 @@ void HScrollBar::keyPressEvent(QKeyEvent* event) {
             QScrollBar::keyPressEvent(event);
             return;
     }
+    const int before = value();
     triggerAction(action);
     event->accept();
+    // A step past an end changes nothing, and nothing else would tell the user so.
+    if (value() == before) announce(QStringLiteral("Nessun cambiamento, %1").arg(spokenValue_));
 }
 
 void HScrollBar::paintEvent(QPaintEvent* event) {
@@ -308,10 +337,84 @@ void DocumentContainer::SetDocument(Painter painter, const QString& text) {
     ahead_ = {};
     aheadPage_.reset();
     text_ = text;
+    caret_ = 0;
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
     update();
     renderAhead();
+}
+
+void DocumentContainer::SetCaret(int offset) {
+    offset = std::clamp(offset, 0, static_cast<int>(text_.size()));
+    if (offset == caret_) return;
+    caret_ = offset;
+    QAccessibleTextCursorEvent moved(this, caret_);
+    QAccessible::updateAccessibility(&moved);
+}
+
+namespace {
+
+// The offset a key moves the reading position of `text` to from `at`, or nullopt for a key that
+// does not move it.
+std::optional<int> caretAfterKey(const QString& text, int at, const QKeyEvent& key) {
+    const bool control = key.modifiers().testFlag(Qt::ControlModifier);
+    const auto lineStart = [&](int offset) {
+        return offset == 0 ? 0
+                           : static_cast<int>(text.lastIndexOf(QLatin1Char('\n'), offset - 1)) + 1;
+    };
+    const auto lineEnd = [&](int offset) {
+        const auto end = text.indexOf(QLatin1Char('\n'), offset);
+        return end < 0 ? static_cast<int>(text.size()) : static_cast<int>(end);
+    };
+    const auto word = [&](int offset, bool forward) {
+        QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text);
+        finder.setPosition(offset);
+        // The start of the next word, or of this or the previous one.
+        for (;;) {
+            const auto next = forward ? finder.toNextBoundary() : finder.toPreviousBoundary();
+            if (next < 0) return forward ? static_cast<int>(text.size()) : 0;
+            if (finder.boundaryReasons().testFlag(QTextBoundaryFinder::StartOfItem)) {
+                return static_cast<int>(next);
+            }
+        }
+    };
+    switch (key.key()) {
+        case Qt::Key_Left:
+            return control ? word(at, false) : std::max(at - 1, 0);
+        case Qt::Key_Right:
+            return control ? word(at, true) : std::min(at + 1, static_cast<int>(text.size()));
+        case Qt::Key_Home:
+            return control ? 0 : lineStart(at);
+        case Qt::Key_End:
+            return control ? static_cast<int>(text.size()) : lineEnd(at);
+        case Qt::Key_Up:
+        case Qt::Key_Down: {
+            // The same column on the line above or below, or that line's end when it is shorter.
+            const int start = lineStart(at);
+            const int column = at - start;
+            if (key.key() == Qt::Key_Up) {
+                if (start == 0) return 0;
+                const int above = lineStart(start - 1);
+                return std::min(above + column, start - 1);
+            }
+            const int end = lineEnd(at);
+            if (end == text.size()) return end;
+            return std::min(end + 1 + column, lineEnd(end + 1));
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+}  // namespace
+
+void DocumentContainer::keyPressEvent(QKeyEvent* event) {
+    if (const std::optional<int> to = caretAfterKey(text_, caret_, *event)) {
+        SetCaret(*to);
+        event->accept();
+        return;
+    }
+    QFrame::keyPressEvent(event);
 }
 
 void DocumentContainer::SetZoom(double zoom) {
@@ -395,6 +498,21 @@ void DrawingPicture::SetDescription(const QString& description) {
     description_ = description;
     QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
     QAccessible::updateAccessibility(&changed);
+}
+
+Announcement::Announcement(QWidget* parent) : QWidget(parent) {
+    InstallAccessibility();
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(0, 0, 1, 1);
+    hide();
+}
+
+void Announcement::Say(const QString& text) {
+    text_ = text;
+    // A screen reader speaks a notice as it is shown.
+    hide();
+    show();
 }
 
 }  // namespace forms

@@ -80,13 +80,27 @@ private:
     void align();
 };
 
-// A text box with a settable background colour.
+// A text box with a settable background colour. A screen reader hears a box marked as not valid
+// as such, and whether it is empty, in its description.
 class TextBox : public QLineEdit {
     Q_OBJECT
 public:
     explicit TextBox(const QString& text, QWidget* parent = nullptr);
     void SetBackColor(const QColor& colour);
     QColor BackColor() const;
+
+    enum class Validity { Valid, Invalid };
+    // spokenName names the value the box holds as a screen reader says it ("Parametro erre
+    // grande"); it is needed only for an invalid box.
+    void SetValidity(Validity validity, const QString& spokenName = {});
+    Validity GetValidity() const { return validity_; }
+    // What a screen reader says of the box besides its name and text: for an invalid box, that
+    // it is not valid and, when it is, that it is empty.
+    QString SpokenState() const;
+
+private:
+    Validity validity_ = Validity::Valid;
+    QString spokenName_;
 };
 
 // A frame with a caption; the controls inside are placed from the frame's top-left corner.
@@ -99,11 +113,17 @@ public:
 // A horizontal scroll bar that takes the focus, whose arrow keys move the thumb the way they
 // point (Left to smaller values), and that reports one change per change of value by the user:
 // an arrow click, a click on the track, a key, or a thumb drag once it is released.
+//
+// A screen reader is told what the bar's position stands for after every change the user makes
+// (the spoken value its screen gives it, such as "rapporto 0,55"), and, when a key would move the
+// thumb past an end, that nothing changed.
 class HScrollBar : public QScrollBar {
     Q_OBJECT
 public:
     explicit HScrollBar(QWidget* parent = nullptr);
     void SetRange(int minimum, int maximum, int smallChange, int largeChange);
+    void SetSpokenValue(const QString& text) { spokenValue_ = text; }
+    const QString& SpokenValue() const { return spokenValue_; }
 
 signals:
     void Change(int value);
@@ -143,12 +163,16 @@ private:
     const QImage* look();
     static constexpr std::size_t kKeptLooks = 8;
     std::vector<Look> looks_;  // the most recently painted first
+    void announce(const QString& text);
+    QString spokenValue_;
 };
 
 // A container showing a fixed document, painted from its top-left corner at natural size (times
 // the zoom of a screen fitted to a small display) and clipped to the container. A screen reader
-// meets it as a read-only document whose text is the document's, read out when the container
-// gets the focus.
+// meets it as a read-only document whose text is the document's spoken form, read out when the
+// container gets the focus, with a reading position that the arrow keys move by character (Left,
+// Right), word (Ctrl+Left, Ctrl+Right) and line (Up, Down), Home and End to the ends of the line,
+// Ctrl+Home and Ctrl+End to the ends of the document.
 //
 // The document is rendered once, on a thread of its own, from the moment it is set: the window
 // goes on being created, shown and mapped meanwhile, and the first paint takes the finished
@@ -161,8 +185,12 @@ public:
     explicit DocumentContainer(QWidget* parent = nullptr);
     void SetDocument(Painter painter, const QString& text);
     bool HasDocument() const { return static_cast<bool>(painter_); }
-    // The document's text, formulas in linear form.
+    // The document's text as it is read out.
     const QString& Text() const { return text_; }
+
+    // The reading position, an offset into Text(); a screen reader is told when it moves.
+    int Caret() const { return caret_; }
+    void SetCaret(int offset);
 
     void SetZoom(double zoom);
     double Zoom() const { return zoom_; }
@@ -170,6 +198,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // What a picture of the document is rendered for: the container's pixels, dots per inch and
@@ -200,6 +229,7 @@ private:
     QFuture<Rendering> ahead_;
     std::optional<Page> aheadPage_;
     QString text_;
+    int caret_ = 0;
     double zoom_ = 1.0;
 };
 
@@ -215,6 +245,19 @@ public:
 
 private:
     QString description_;
+};
+
+// A notice for a screen reader, news of what the program has just done: an object that is
+// spoken each time it is shown, with the text it is given. It shows nothing on the screen.
+class Announcement : public QWidget {
+    Q_OBJECT
+public:
+    explicit Announcement(QWidget* parent);
+    void Say(const QString& text);
+    const QString& Text() const { return text_; }
+
+private:
+    QString text_;
 };
 
 }  // namespace forms

@@ -51,6 +51,7 @@ public:
         connect(&settle, &QTimer::timeout, this, &Private::focusSettled);
         if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
             connect(app, &QGuiApplication::focusWindowChanged, this, &Private::focusChanged);
+            connect(app, &QGuiApplication::focusWindowChanged, this, &Private::tellNewsSoon);
             app->installEventFilter(this);
             if (platform::Current().ReadsNativeEvents()) app->installNativeEventFilter(this);
         }
@@ -68,6 +69,23 @@ public:
             if (screen->windowHandle() == window) return screen;
         }
         return nullptr;
+    }
+
+    // The news is told a turn of the event loop later: what the screen reader is told of a
+    // window coming to the front, and of its focus, has gone out by then.
+    void tellNewsSoon() {
+        if (news.isEmpty() || newsPosted) return;
+        newsPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            newsPosted = false;
+            tellNews();
+        });
+    }
+    void tellNews() {
+        if (news.isEmpty() || active.isNull() || box || !active->isActiveWindow()) return;
+        const QString said = news.join(QStringLiteral(". "));
+        news.clear();
+        active->ShowAnnouncement(said);
     }
 
     void activate(Screen& screen) {
@@ -223,6 +241,8 @@ public:
     RuntimeHooks hooks;
     std::vector<Screen*> screens;
     QPointer<Screen> active;
+    QStringList news;
+    bool newsPosted = false;
     std::vector<QPointer<Screen>> requested;
     QTimer settle;
     QPointer<QMessageBox> box;
@@ -271,6 +291,7 @@ void Runtime::ShowMessage(const QString& text, Screen* opener) {
     d_->box = &box;
     box.exec();
     d_->box = nullptr;
+    d_->tellNewsSoon();
     // Without a window manager nothing hands the keyboard back to the screen.
     if (owner && owner->isVisible()) {
         if (owner->isMinimized()) d_->showAtState(*owner);
@@ -286,6 +307,11 @@ void Runtime::EndProgram() {
     }
     for (QWidget* window : QApplication::topLevelWidgets()) window->hide();
     QCoreApplication::exit(0);
+}
+
+void Runtime::Announce(const QString& text) {
+    d_->news << text;
+    d_->tellNewsSoon();
 }
 
 Screen* Runtime::ActiveScreen() const { return d_->active.data(); }

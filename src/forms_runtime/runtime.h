@@ -62,6 +62,12 @@ public:
     // Ends the program at once, every window with it.
     void EndProgram();
 
+    // News for the screen reader's user, shown as a notice on the active screen once its window
+    // is the window system's active one and no message box is open: heard after what the screen
+    // reader says of the window coming to the front, not cut short by it. News told before that
+    // is said together, in order.
+    void Announce(const QString& text);
+
     Screen* ActiveScreen() const;
     // True while a focus change made by the window manager waits to settle before it counts as
     // a switch of the user's.

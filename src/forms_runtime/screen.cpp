@@ -111,6 +111,8 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
         connect(app, &QGuiApplication::screenRemoved, this, &Screen::boundToDisplays);
     }
     WatchDisplayFit(*this);
+    announcement_ = new Announcement(this);
+    announcement_->setObjectName(QStringLiteral("Announcement"));
     if (drawing == Drawing::Surface) {
         drawing_ = new DrawingPicture(this);
         drawing_->setObjectName(QStringLiteral("Drawing"));
@@ -361,6 +363,14 @@ bool Screen::PaintUncovered(const platform::Uncovered& uncovered) {
 
 void Screen::DescribeDrawing(const QString& description) {
     if (drawing_ != nullptr) drawing_->SetDescription(description);
+}
+
+void Screen::ShowAnnouncement(const QString& text) { announcement_->Say(text); }
+
+QString Screen::LastAnnouncement() const { return announcement_->Text(); }
+
+void AnnounceFrom(QWidget& control, const QString& text) {
+    if (auto* screen = qobject_cast<Screen*>(control.window())) screen->Announce(text);
 }
 
 void Screen::closeEvent(QCloseEvent* event) {

@@ -18,6 +18,7 @@
 
 namespace forms {
 
+class Announcement;
 class DrawingPicture;
 
 // One screen of the program: a top-level window titled with the screen's name, whose controls
@@ -75,6 +76,17 @@ public:
     // in words what is drawn, and a new one is announced without moving the focus.
     void DescribeDrawing(const QString& description);
     DrawingPicture* AccessibleDrawing() const { return drawing_; }
+
+    // Tells the screen reader's user what the program has just done ("Disegno cancellato"),
+    // without moving the focus: the notice is spoken once the screen the program has made active
+    // is the window system's active window, after its title and its focused control, so that
+    // news told just before another screen is shown, or a message box is closed, is heard on the
+    // screen then in front.
+    void Announce(const QString& text) { runtime_.Announce(text); }
+    // Shows the notice on this screen at once.
+    void ShowAnnouncement(const QString& text);
+    // The last notice shown on this screen, or an empty text.
+    QString LastAnnouncement() const;
 
     // The scale the screen is shown at: 1 when its designed size fits the display, less when it
     // is scaled down to fit.
@@ -169,6 +181,7 @@ private:
     bool watchingWindow_ = false;
     bool captionFontsPrepared_ = false;
     DrawingPicture* drawing_ = nullptr;
+    Announcement* announcement_ = nullptr;
 
     // What fitting to the display scales: the designed places in twips, and the fonts of the
     // screen and its controls as designed, noted when the screen is first scaled (no font: the
@@ -178,6 +191,9 @@ private:
     bool fontsNoted_ = false;
     double zoom_ = 1.0;
 };
+
+// Announce on the screen that holds the control.
+void AnnounceFrom(QWidget& control, const QString& text);
 
 // A region of a picture's pixels in the logical pixels of a window.
 QRegion LogicalRegion(const QRegion& devicePixels, qreal devicePixelRatio);

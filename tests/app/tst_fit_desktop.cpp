@@ -63,10 +63,12 @@ QString overlaps(forms::Screen& screen, double zoom) {
     for (QWidget* a : controls) {
         for (QWidget* b : controls) {
             if (a >= b || a->parentWidget() != b->parentWidget()) continue;
-            if (qobject_cast<forms::DrawingPicture*>(a) ||
-                qobject_cast<forms::DrawingPicture*>(b)) {
-                continue;
-            }
+            // The drawing lies under the controls; a notice for the screen reader shows nothing.
+            const auto shows = [](QWidget* w) {
+                return qobject_cast<forms::DrawingPicture*>(w) == nullptr &&
+                       qobject_cast<forms::Announcement*>(w) == nullptr;
+            };
+            if (!shows(a) || !shows(b)) continue;
             // Designed places, from the shown ones at the zoom, grown by the rounding.
             const auto designed = [&](QWidget* w) {
                 const QRectF r = QRectF(w->geometry());

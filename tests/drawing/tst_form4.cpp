@@ -134,9 +134,11 @@ void TestForm4::tabOrder() {
     QCOMPARE(f.windowTitle(), QStringLiteral("Form4"));
     QCOMPARE(f.WindowState(), forms::Screen::State::Maximised);
     // The three buttons over the drawing, which a screen reader knows as a picture of its own;
-    // beside them only the drawing's menu, a window of its own.
+    // beside them only the drawing's menu, a window of its own, and the screen reader's notices,
+    // which show nothing.
     QList<QWidget*> controls = f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     QCOMPARE(controls.removeAll(f.DrawingMenu), 1);
+    QCOMPARE(controls.removeAll(f.findChild<forms::Announcement*>()), 1);
     QCOMPARE(controls.size(), 4);
     QCOMPARE(f.findChildren<forms::CommandButton*>(Qt::FindDirectChildrenOnly).size(), 3);
     s.runtime.ShowScreen(f);

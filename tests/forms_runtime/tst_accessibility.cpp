@@ -3,6 +3,7 @@
 // shown from the moment a screen opens.
 #include <QAccessible>
 #include <QApplication>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 #include <memory>
@@ -58,6 +59,11 @@ private slots:
     void buttonsAreNamedWithoutPaddingBlanks();
     void instructionIsReadAsText();
     void documentIsReadAsADocument();
+    void everyOffsetLiesInItsTextRun_data();
+    void everyOffsetLiesInItsTextRun();
+    void keysMoveTheDocumentsReadingPosition_data();
+    void keysMoveTheDocumentsReadingPosition();
+    void boxTellsWhenItIsNotValid();
     void drawingIsDescribedAndAnnouncedWithoutTakingTheFocus();
     void enterPressesTheFocusedButton_data();
     void enterPressesTheFocusedButton();
@@ -130,6 +136,103 @@ void AccessibilityTest::documentIsReadAsADocument() {
     QVERIFY(state.multiLine);
     QVERIFY(shownAndFocused(*screen));
     QVERIFY(document->state().focused);
+}
+
+void AccessibilityTest::everyOffsetLiesInItsTextRun_data() {
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("document") << "document" << ControlsScreen::kText;
+    QTest::newRow("text box") << "box"
+                              << "30";
+    QTest::newRow("empty text box") << "box"
+                                    << "";
+    QTest::newRow("Qt's own line edit") << "line edit"
+                                        << "abc";
+}
+
+void AccessibilityTest::everyOffsetLiesInItsTextRun() {
+    QFETCH(QString, control);
+    QFETCH(QString, text);
+    QLineEdit plain(screen.get());
+    QWidget* widget = screen->document;
+    if (control == QLatin1String("box")) {
+        screen->box->setText(text);
+        widget = screen->box;
+    } else if (control == QLatin1String("line edit")) {
+        plain.setText(text);
+        widget = &plain;
+    }
+    QAccessibleTextInterface* iface =
+        QAccessible::queryAccessibleInterface(widget)->textInterface();
+    QVERIFY(iface != nullptr);
+    QCOMPARE(iface->text(0, iface->characterCount()), text);
+    // A screen reader joins the runs it is given: a run that does not reach past its offset
+    // loses the text's last character.
+    for (int offset = 0; offset <= iface->characterCount(); ++offset) {
+        int start = -1, end = -1;
+        iface->attributes(offset, &start, &end);
+        QVERIFY2(start <= offset, qPrintable(QString::number(offset)));
+        QVERIFY2(offset < end || offset == iface->characterCount(),
+                 qPrintable(QString::number(offset)));
+        QVERIFY(end <= iface->characterCount());
+    }
+}
+
+void AccessibilityTest::keysMoveTheDocumentsReadingPosition_data() {
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("to");
+    // "Prima riga\nr β1 = R β\nUltima riga": lines at 0, 11 and 22.
+    const Qt::KeyboardModifiers none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    QTest::newRow("Right") << 0 << int(Qt::Key_Right) << none << 1;
+    QTest::newRow("Left") << 5 << int(Qt::Key_Left) << none << 4;
+    QTest::newRow("Left at the start") << 0 << int(Qt::Key_Left) << none << 0;
+    QTest::newRow("Right at the end") << 33 << int(Qt::Key_Right) << none << 33;
+    QTest::newRow("Ctrl+Right to the next word") << 0 << int(Qt::Key_Right) << ctrl << 6;
+    QTest::newRow("Ctrl+Right to the next line's word") << 6 << int(Qt::Key_Right) << ctrl << 11;
+    QTest::newRow("Ctrl+Left within a word") << 8 << int(Qt::Key_Left) << ctrl << 6;
+    QTest::newRow("Ctrl+Left to the previous word") << 6 << int(Qt::Key_Left) << ctrl << 0;
+    QTest::newRow("Down keeps the column") << 3 << int(Qt::Key_Down) << none << 14;
+    QTest::newRow("Down to a shorter line's end") << 10 << int(Qt::Key_Down) << none << 21;
+    QTest::newRow("Down on the last line") << 25 << int(Qt::Key_Down) << none << 33;
+    QTest::newRow("Up keeps the column") << 25 << int(Qt::Key_Up) << none << 14;
+    QTest::newRow("Up on the first line") << 4 << int(Qt::Key_Up) << none << 0;
+    QTest::newRow("Home") << 16 << int(Qt::Key_Home) << none << 11;
+    QTest::newRow("End") << 12 << int(Qt::Key_End) << none << 21;
+    QTest::newRow("Ctrl+Home") << 25 << int(Qt::Key_Home) << ctrl << 0;
+    QTest::newRow("Ctrl+End") << 3 << int(Qt::Key_End) << ctrl << 33;
+}
+
+void AccessibilityTest::keysMoveTheDocumentsReadingPosition() {
+    QFETCH(int, from);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, to);
+    QCOMPARE(ControlsScreen::kText.size(), 33);
+    QAccessibleTextInterface* text =
+        QAccessible::queryAccessibleInterface(screen->document)->textInterface();
+    text->setCursorPosition(from);
+    QCOMPARE(text->cursorPosition(), from);
+    QTest::keyClick(screen->document, static_cast<Qt::Key>(key), modifiers);
+    QCOMPARE(text->cursorPosition(), to);
+    QCOMPARE(screen->document->Caret(), to);
+}
+
+void AccessibilityTest::boxTellsWhenItIsNotValid() {
+    QAccessibleInterface* box = QAccessible::queryAccessibleInterface(screen->box);
+    QCOMPARE(box->role(), QAccessible::EditableText);
+    QVERIFY(box->state().editable);
+    QCOMPARE(box->text(QAccessible::Value), QStringLiteral("45"));
+    QCOMPARE(box->text(QAccessible::Description), QString());
+    screen->box->setText(QString());
+    screen->box->SetValidity(forms::TextBox::Validity::Invalid, QStringLiteral("Angolo alfa"));
+    QCOMPARE(box->text(QAccessible::Description),
+             QStringLiteral("Angolo alfa non valido, casella vuota"));
+    screen->box->setText(QStringLiteral("7"));
+    QCOMPARE(box->text(QAccessible::Description), QStringLiteral("Angolo alfa non valido"));
+    screen->box->SetValidity(forms::TextBox::Validity::Valid);
+    QCOMPARE(box->text(QAccessible::Description), QString());
 }
 
 void AccessibilityTest::drawingIsDescribedAndAnnouncedWithoutTakingTheFocus() {
