@@ -21,7 +21,7 @@ Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
     HScroll1->setObjectName(QStringLiteral("HScroll1"));
     HScroll1->SetRange(1, 30, 1, 1);
     HScroll1->setValue(1);
-    HScroll1->setAccessibleName(QStringLiteral("Rapporto verticale/orizzontale dello schermo"));
+    HScroll1->setAccessibleName(QStringLiteral("Rapporto verticale su orizzontale"));
 
     Command2 = Place(new forms::CommandButton(
                          QStringLiteral("KLICCARE  sulla barra di scorrimento fino a che la "
@@ -40,6 +40,8 @@ Form2::Form2(forms::Runtime& runtime, forms::ScreenHandle form3)
     Command1 = Place(new forms::CommandButton(QStringLiteral("OK - continua"), this), 3120, 2880,
                      1575, 615);
     Command1->setObjectName(QStringLiteral("Command1"));
+    // Heard as words: a screen reader reads the dash aloud.
+    Command1->setAccessibleName(QStringLiteral("OK, continua"));
 
     Command3 = Place(new forms::CommandButton(QStringLiteral("ESCI"), this), 360, 4080, 1695, 615);
     Command3->setObjectName(QStringLiteral("Command3"));
@@ -86,9 +88,13 @@ void Form2::COORDINATE() {
     surface.DrawLine(CX, 0.0, CX, height);
     surface.DrawLine(0.0, CY, kScaleWidth, CY);
     TRACCIA();
+    const QString ratio = forms::NumberToText(Incr);
     DescribeDrawing(
-        QStringLiteral("Assi e circonferenza rossa da calibrare, rapporto verticale/orizzontale %1")
-            .arg(forms::NumberToText(Incr)));
+        QStringLiteral(
+            "Assi e circonferenza rossa da calibrare, rapporto verticale su orizzontale %1")
+            .arg(ratio));
+    // What the scroll bar tells after each step of the user's.
+    HScroll1->SetSpokenValue(QStringLiteral("rapporto %1").arg(ratio));
 }
 
 void Form2::Command1_Click() {

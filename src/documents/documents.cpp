@@ -152,7 +152,8 @@ void Paint(Document document, QPainter& painter) {
 QString AccessibleText(Document document) {
     QStringList parts;
     for (const Paragraph& paragraph : Paragraphs(document))
-        if (!paragraph.IsBlank()) parts << paragraph.text;
+        if (!paragraph.IsBlank())
+            parts << (paragraph.spoken.isEmpty() ? paragraph.text : paragraph.spoken);
     return parts.join(QLatin1Char('\n'));
 }
 

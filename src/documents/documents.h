@@ -14,7 +14,9 @@ enum class Document { Intro, Parameters };
 // Paints the document from the top-left corner of the painter's device, at natural size.
 void Paint(Document document, QPainter& painter);
 
-// The document's text, the formulas in a readable linear form.
+// The document as a screen reader reads it, one paragraph a line (the formulas one a line): the
+// formulas in spoken Italian mathematics, the abbreviations written out, and no sign that a
+// screen reader would read aloud as its name.
 QString AccessibleText(Document document);
 
 // A stretch of a paragraph's text shown in red capitals.
@@ -38,6 +40,8 @@ struct Paragraph {
     // their own, they break only here.
     std::vector<qsizetype> lineStarts;
     std::vector<Emphasis> emphasis;
+    // The paragraph as it is read out, when that differs from text.
+    QString spoken;
 
     // True for a line of blanks only.
     bool IsBlank() const { return text.trimmed().isEmpty(); }

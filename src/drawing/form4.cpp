@@ -10,7 +10,8 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
     : forms::Screen(runtime, QStringLiteral("Form4"), 10605, 6780, State::Maximised,
                     Drawing::Surface),
       Curve(DrawingSurface(), sources),
-      showForm3_(std::move(showForm3)) {
+      showForm3_(std::move(showForm3)),
+      colour_(sources.Miocolor) {
     // The drawing stays when another screen covers this one.
     SetCoveredDrawing(CoveredDrawing::Kept);
     Command1 =
@@ -62,22 +63,29 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
 }
 
 void Form4::Form_Activate() {
-    Curve.DrawFigure();
+    if (Curve.DrawFigure()) {
+        const int number = static_cast<int>(DrawingSurface().Captions().size());
+        spokenFigures_ << SpokenFigureCaption(
+            {number, colour_, Curve.R1, Curve.R2, Curve.AA, Curve.AB});
+        // The new curve is told as soon as it is drawn, wherever the focus is.
+        Announce(spokenFigures_.constLast());
+    }
     describeDrawing();
 }
 
 void Form4::describeDrawing() {
-    const QStringList figures = FigureCaptions();
-    DescribeDrawing(figures.isEmpty() ? QStringLiteral("Nessuna curva disegnata")
-                                      : QStringLiteral("Circonferenze base in nero. ") +
-                                            figures.join(QStringLiteral(". ")));
+    DescribeDrawing(spokenFigures_.isEmpty() ? QStringLiteral("Nessuna curva disegnata")
+                                             : QStringLiteral("Circonferenze base in nero. ") +
+                                                   spokenFigures_.join(QStringLiteral(". ")));
 }
 
 void Form4::Command1_Click() { ShowScreen(showForm3_); }
 
 void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
+    spokenFigures_.clear();
     describeDrawing();
+    Announce(QStringLiteral("Disegno cancellato"));
     ShowScreen(showForm3_);
 }
 

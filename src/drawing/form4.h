@@ -69,4 +69,7 @@ private:
     // Where the drawing's menu opens from a key, in the screen's coordinates.
     QPoint drawingPoint() const;
     forms::ScreenHandle showForm3_;
+    const std::int16_t& colour_;  // the palette index of the last curve drawn
+    // The figures drawn since the drawing was last erased, as a screen reader says them.
+    QStringList spokenFigures_;
 };

@@ -24,6 +24,19 @@ QString FigureCaption(const FigureValues& figure) {
              NumberToText(figure.alfa), NumberToText(figure.beta));
 }
 
+QString SpokenFigureCaption(const FigureValues& figure) {
+    // A minus sign is read as a dash.
+    const auto spoken = [](double value) {
+        QString text = forms::NumberToText(value);
+        if (text.startsWith(QLatin1Char('-'))) text.replace(0, 1, QStringLiteral("meno "));
+        return text;
+    };
+    return QStringLiteral("Curva %1, %2, erre grande %3, erre piccola %4, alfa %5, beta %6")
+        .arg(figure.number)
+        .arg(ColourName(figure.colour), spoken(figure.R), spoken(figure.r), spoken(figure.alfa),
+             spoken(figure.beta));
+}
+
 QStringList FigureCaptions(const std::vector<forms::Caption>& captions) {
     QStringList lines;
     for (const auto& caption : captions) lines << caption.text;

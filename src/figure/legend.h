@@ -23,5 +23,9 @@ QString ColourName(int index);
 // user's regional format.
 QString FigureCaption(const FigureValues& figure);
 
+// The caption of one figure as a screen reader says it, the two radii told apart: "Curva 1, blu,
+// erre grande 30, erre piccola 2, alfa 45, beta 45".
+QString SpokenFigureCaption(const FigureValues& figure);
+
 // The captions of the figures a surface shows, one a figure, oldest first.
 QStringList FigureCaptions(const std::vector<forms::Caption>& captions);

@@ -51,7 +51,8 @@ public:
     void LeggiText7();
 
 private:
-    void readBox(forms::TextBox& box, ParameterValue& field, const QString& message);
+    void readBox(forms::TextBox& box, ParameterValue& field, const QString& message,
+                 const QString& spokenName);
 
     forms::ScreenHandle form4_;
 };

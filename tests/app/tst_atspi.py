@@ -143,8 +143,9 @@ form1 = wait_for("Form1 over AT-SPI", lambda: window("Form1"))
 document = find(form1, pyatspi.ROLE_DOCUMENT_FRAME, "Equazioni della cicloide classica in assonometria")
 check(document is not None, "Form1's document is not a document with a name")
 text = document.queryText().getText(0, -1)
-check(text.startswith("EQ. CICLOIDE CLASSICA IN ASSONOMETRIA"), f"Form1's document reads {text[:60]!r}")
-check("OX cos ε3 = r (1 + cos β1)" in text, "Form1's document lacks its formulas in linear form")
+check(text.startswith("Equazioni. CICLOIDE CLASSICA IN ASSONOMETRIA"), f"Form1's document reads {text[:60]!r}")
+check("erre piccola per beta uno uguale erre grande per beta" in text,
+      "Form1's document lacks its formulas in spoken form")
 check(document.description == text, "Form1's document is not read whole on focus")
 check(document.getState().contains(pyatspi.STATE_READ_ONLY), "Form1's document is not read-only")
 focus_is("Form1", pyatspi.ROLE_DOCUMENT_FRAME, "Equazioni della cicloide classica in assonometria")
@@ -153,7 +154,7 @@ focus_is("Form1", pyatspi.ROLE_PUSH_BUTTON, "AVANTI")
 
 # Form2: the calibration drawing tells the ratio, and tells it anew after each move.
 keys("Return")
-focus_is("Form2", pyatspi.ROLE_SCROLL_BAR, "Rapporto verticale/orizzontale dello schermo")
+focus_is("Form2", pyatspi.ROLE_SCROLL_BAR, "Rapporto verticale su orizzontale")
 form2 = window("Form2")
 check((description(form2) or "").endswith("0,51"), f"Form2's drawing says {description(form2)!r}")
 instruction = [n for n in walk(form2) if n.name.startswith("KLICCARE sulla barra")]
@@ -164,42 +165,42 @@ before = len(announced)
 keys("Right")
 wait_for("the new ratio announced", lambda: announced_since(before, "0,55"))
 check((description(form2) or "").endswith("0,55"), f"Form2's drawing says {description(form2)!r}")
-focus_is("Form2", pyatspi.ROLE_SCROLL_BAR, "Rapporto verticale/orizzontale dello schermo")
+focus_is("Form2", pyatspi.ROLE_SCROLL_BAR, "Rapporto verticale su orizzontale")
 keys("Tab", "Tab")
-focus_is("Form2", pyatspi.ROLE_PUSH_BUTTON, "OK - continua")
+focus_is("Form2", pyatspi.ROLE_PUSH_BUTTON, "OK, continua")
 
 # Form3: the boxes are named and tied to their labels; the document is read.
 keys("Return")
-focus_is("Form3", pyatspi.ROLE_TEXT, "R, raggio della circonferenza base")
+focus_is("Form3", pyatspi.ROLE_TEXT, "Erre grande, raggio della circonferenza base")
 form3 = window("Form3")
-box = find(form3, pyatspi.ROLE_TEXT, "R, raggio della circonferenza base")
+box = find(form3, pyatspi.ROLE_TEXT, "Erre grande, raggio della circonferenza base")
 labels = [target.name for relation in box.getRelationSet()
           if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY
           for target in (relation.getTarget(i) for i in range(relation.getNTargets()))]
-check("Parametro (R)" in labels, f"R's box is labelled by {labels}")
+check("Parametro erre grande" in labels, f"R's box is labelled by {labels}")
 notes = find(form3, pyatspi.ROLE_DOCUMENT_FRAME, "Note sui valori prospettici e sulle costanti")
-check(notes is not None and "Essi sono: 45-45." in notes.queryText().getText(0, -1),
+check(notes is not None and "Essi sono 45 e 45." in notes.queryText().getText(0, -1),
       "Form3's document is not read")
-check(find(form3, pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)") is not None,
+check(find(form3, pyatspi.ROLE_PUSH_BUTTON, "AVANTI, attendere") is not None,
       "Form3's AVANTI keeps its blanks in its name")
 keys("ctrl+a")
 typed("25")
 keys("Tab", "ctrl+a")
 typed("3")
 keys("Tab")
-focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)")
+focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI, attendere")
 
 # Form4: the drawing tells the curves since the last erase; the focus stays on ESCI.
 before = len(announced)
 keys("Return")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "ESCI")
-first = "Curva 1, blu: R 25, r 3, alfa 45, beta 45"
+first = "Curva 1, blu, erre grande 25, erre piccola 3, alfa 45, beta 45"
 wait_for("the first curve announced", lambda: announced_since(before, first))
 check(first in (description(window("Form4")) or ""), "Form4's drawing does not tell the curve")
 keys("Tab", "Tab")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "RIPRENDI")
 keys("Return")
-focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)")
+focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI, attendere")
 keys("Return")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "RIPRENDI")
 both = wait_for("the second curve told", lambda: "Curva 2, verde" in (description(window("Form4")) or "")
@@ -208,7 +209,7 @@ check(first in both, f"Form4's drawing forgot the first curve: {both!r}")
 keys("shift+Tab")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "Cancella e riprendi")
 keys("Return")
-focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI (attendere)")
+focus_is("Form3", pyatspi.ROLE_PUSH_BUTTON, "AVANTI, attendere")
 keys("Return")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "Cancella e riprendi")
 after = wait_for("the curve after the erase told",

@@ -40,6 +40,9 @@ private slots:
     void documentsAreRead();
     void calibrationDrawingTellsTheRatio();
     void drawingTellsTheCurvesSinceTheLastErase();
+    void newsIsToldOnTheScreenInFront_data();
+    void newsIsToldOnTheScreenInFront();
+    void wrongBoxIsToldNotValidUntilTheScreenComesBack();
 
 private:
     // Goes from the intro screen to the drawing screen, as the buttons allow.
@@ -80,23 +83,23 @@ void ScreenReaderTest::everyFocusableControlIsNamed_data() {
                                 << "Equazioni della cicloide classica in assonometria";
     QTest::newRow("Form1 Command1") << 1 << "Command1" << R::Button << "AVANTI";
     QTest::newRow("Form2 HScroll1")
-        << 2 << "HScroll1" << R::ScrollBar << "Rapporto verticale/orizzontale dello schermo";
+        << 2 << "HScroll1" << R::ScrollBar << "Rapporto verticale su orizzontale";
     QTest::newRow("Form2 Text1") << 2 << "Text1" << R::EditableText << "Rapporto";
-    QTest::newRow("Form2 Command1") << 2 << "Command1" << R::Button << "OK - continua";
+    QTest::newRow("Form2 Command1") << 2 << "Command1" << R::Button << "OK, continua";
     QTest::newRow("Form2 Command2")
         << 2 << "Command2" << R::StaticText
         << "KLICCARE sulla barra di scorrimento fino a che la figura risulti una CIRCONFERENZA";
     QTest::newRow("Form2 Command3") << 2 << "Command3" << R::Button << "ESCI";
     QTest::newRow("Form3 Text1") << 3 << "Text1" << R::EditableText
-                                 << "R, raggio della circonferenza base";
+                                 << "Erre grande, raggio della circonferenza base";
     QTest::newRow("Form3 Text2") << 3 << "Text2" << R::EditableText
-                                 << "r, raggio della circonferenza che rotola";
-    QTest::newRow("Form3 Command2") << 3 << "Command2" << R::Button << "AVANTI (attendere)";
+                                 << "Erre piccola, raggio della circonferenza che rotola";
+    QTest::newRow("Form3 Command2") << 3 << "Command2" << R::Button << "AVANTI, attendere";
     QTest::newRow("Form3 Command1") << 3 << "Command1" << R::Button << "ESCI";
     QTest::newRow("Form3 Text6") << 3 << "Text6" << R::EditableText
-                                 << "alfa, longitudine dell'osservatore in gradi";
+                                 << "Alfa, longitudine dell'osservatore in gradi";
     QTest::newRow("Form3 Text7") << 3 << "Text7" << R::EditableText
-                                 << "beta, latitudine dell'osservatore in gradi";
+                                 << "Beta, latitudine dell'osservatore in gradi";
     QTest::newRow("Form3 OLE1") << 3 << "OLE1" << R::Document
                                 << "Note sui valori prospettici e sulle costanti";
     QTest::newRow("Form4 Command1") << 4 << "Command1" << R::Button << "RIPRENDI";
@@ -140,14 +143,15 @@ void ScreenReaderTest::everyFocusableControlIsNamed() {
 void ScreenReaderTest::boxesAreLabelled_data() {
     QTest::addColumn<QString>("box");
     QTest::addColumn<QString>("label");
+    // As the labels are spoken: the radii told apart, no sign read aloud.
     QTest::newRow("R") << "Text1"
-                       << "Parametro (R)";
+                       << "Parametro erre grande";
     QTest::newRow("r") << "Text2"
-                       << "Parametro (r)";
+                       << "Parametro erre piccola";
     QTest::newRow("alfa") << "Text6"
-                          << "Angolo (alfa) in gradi- longitudine dell'osservatore";
+                          << "Angolo alfa in gradi, longitudine dell'osservatore";
     QTest::newRow("beta") << "Text7"
-                          << "Angolo (beta) in gradi- latitudine dell'osservatore";
+                          << "Angolo beta in gradi, latitudine dell'osservatore";
 }
 
 void ScreenReaderTest::boxesAreLabelled() {
@@ -168,9 +172,10 @@ void ScreenReaderTest::documentsAreRead_data() {
     QTest::addColumn<documents::Document>("document");
     QTest::addColumn<QString>("formula");
     QTest::newRow("intro") << 1 << documents::Document::Intro
-                           << QStringLiteral("OX cos ε3 = r (1 + cos β1)");
+                           << QStringLiteral(
+                                  "erre piccola per beta uno uguale erre grande per beta");
     QTest::newRow("parameters") << 3 << documents::Document::Parameters
-                                << QStringLiteral("Essi sono: 45-45.");
+                                << QStringLiteral("Essi sono 45 e 45.");
 }
 
 void ScreenReaderTest::documentsAreRead() {
@@ -191,7 +196,7 @@ void ScreenReaderTest::calibrationDrawingTellsTheRatio() {
     shell->form1().Command1->click();
     Form2& form2 = *shell->existingForm2();
     QCOMPARE(description(form2), QStringLiteral("Assi e circonferenza rossa da calibrare, rapporto "
-                                                "verticale/orizzontale 0,51"));
+                                                "verticale su orizzontale 0,51"));
     form2.HScroll1->setFocus();
     form2.HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
     QVERIFY(description(form2).endsWith(QStringLiteral(" 0,55")));
@@ -207,20 +212,92 @@ void ScreenReaderTest::drawingTellsTheCurvesSinceTheLastErase() {
     reachForm4();
     Form3& form3 = *shell->existingForm3();
     Form4& form4 = *shell->existingForm4();
-    QVERIFY(
-        description(form4).endsWith(QStringLiteral("Curva 1, blu: R 30, r 2, alfa 45, beta 45")));
+    QVERIFY(description(form4).endsWith(
+        QStringLiteral("Curva 1, blu, erre grande 30, erre piccola 2, alfa 45, beta 45")));
     form4.Command1->click();  // RIPRENDI
     form3.Text1->setText(QStringLiteral("25,5"));
     form3.Command2->click();
-    QVERIFY(
-        description(form4).contains(QStringLiteral("Curva 1, blu: R 30, r 2, alfa 45, beta 45")));
+    QVERIFY(description(form4).contains(
+        QStringLiteral("Curva 1, blu, erre grande 30, erre piccola 2, alfa 45, beta 45")));
     QVERIFY(description(form4).endsWith(
-        QStringLiteral("Curva 2, verde: R 25,5, r 2, alfa 45, beta 45")));
+        QStringLiteral("Curva 2, verde, erre grande 25,5, erre piccola 2, alfa 45, beta 45")));
     form4.Command2->click();  // Cancella e riprendi
     form3.Command2->click();
     QVERIFY(!description(form4).contains(QStringLiteral("Curva 2")));
     QVERIFY(description(form4).endsWith(
-        QStringLiteral("Curva 1, ciano: R 25,5, r 2, alfa 45, beta 45")));
+        QStringLiteral("Curva 1, ciano, erre grande 25,5, erre piccola 2, alfa 45, beta 45")));
+}
+
+void ScreenReaderTest::newsIsToldOnTheScreenInFront_data() {
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<int>("screen");
+    QTest::addColumn<QString>("news");
+    QTest::newRow("a curve drawn")
+        << "avanti" << 4 << "Curva 1, blu, erre grande 30, erre piccola 2, alfa 45, beta 45";
+    QTest::newRow("the drawing erased") << "erase" << 3 << "Disegno cancellato";
+    QTest::newRow("a box that holds no number")
+        << "wrong R" << 3 << "Parametro erre grande non valido, casella vuota";
+    QTest::newRow("a step of the ratio") << "right" << 2 << "rapporto 0,55";
+    QTest::newRow("a step past the minimum") << "left" << 2 << "Nessun cambiamento, rapporto 0,51";
+    QTest::newRow("a step back to the minimum") << "right left" << 2 << "rapporto 0,53";
+}
+
+void ScreenReaderTest::newsIsToldOnTheScreenInFront() {
+    QFETCH(QString, what);
+    QFETCH(int, screen);
+    QFETCH(QString, news);
+    shell->form1().Command1->click();
+    Form2& form2 = *shell->existingForm2();
+    QVERIFY(QTest::qWaitForWindowActive(&form2));
+    const auto key = [&](Qt::Key k) { QTest::keyClick(form2.HScroll1, k); };
+    if (what == QLatin1String("right")) key(Qt::Key_Right);
+    if (what == QLatin1String("left")) key(Qt::Key_Left);
+    if (what == QLatin1String("right left")) {
+        key(Qt::Key_Right);
+        QTRY_COMPARE(form2.LastAnnouncement(), QStringLiteral("rapporto 0,55"));
+        key(Qt::Key_Left);
+    }
+    if (screen > 2) {
+        form2.HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+        form2.Command1->click();
+        Form3& form3 = *shell->existingForm3();
+        if (what == QLatin1String("wrong R")) form3.Text1->setText(QStringLiteral("abc"));
+        form3.Command2->click();
+        if (what == QLatin1String("erase")) {
+            Form4& form4 = *shell->existingForm4();
+            QTRY_VERIFY(!form4.LastAnnouncement().isEmpty());
+            form4.Command2->click();
+        }
+    }
+    forms::Screen* screens[] = {&shell->form1(), shell->existingForm2(), shell->existingForm3(),
+                                shell->existingForm4()};
+    forms::Screen& told = *screens[screen - 1];
+    QTRY_COMPARE(told.LastAnnouncement(), news);
+    // Told once, as a notification that a screen reader speaks as it is shown.
+    auto* notice = told.findChild<forms::Announcement*>();
+    QVERIFY(notice != nullptr && notice->isVisible());
+    QCOMPARE(accessible(notice)->role(), QAccessible::Notification);
+    QCOMPARE(accessible(notice)->text(QAccessible::Name), news);
+}
+
+void ScreenReaderTest::wrongBoxIsToldNotValidUntilTheScreenComesBack() {
+    reachForm4();
+    Form3& form3 = *shell->existingForm3();
+    shell->existingForm4()->Command1->click();  // RIPRENDI
+    form3.Text2->setText(QStringLiteral("x"));
+    form3.Command2->click();
+    QAccessibleInterface* box = accessible(form3.Text2);
+    QCOMPARE(box->text(QAccessible::Description),
+             QStringLiteral("Parametro erre piccola non valido, casella vuota"));
+    // Corrected, it is still red, and not yet valid, but no longer empty.
+    form3.Text2->setText(QStringLiteral("3"));
+    QCOMPARE(box->text(QAccessible::Description),
+             QStringLiteral("Parametro erre piccola non valido"));
+    // The boxes read before it were valid.
+    QCOMPARE(accessible(form3.Text1)->text(QAccessible::Description), QString());
+    form3.Command2->click();
+    shell->existingForm4()->Command1->click();
+    QCOMPARE(box->text(QAccessible::Description), QString());
 }
 
 int main(int argc, char* argv[]) {

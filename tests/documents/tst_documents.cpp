@@ -173,18 +173,30 @@ void TestDocuments::accessibleText_data() {
     QTest::addColumn<Document>("document");
     QTest::addColumn<QString>("line");
 
+    // The abbreviation written out, the radii told apart, the parentheses said where they group.
     QTest::newRow("intro title") << Document::Intro
-                                 << QString("EQ. CICLOIDE CLASSICA IN ASSONOMETRIA");
+                                 << QString("Equazioni. CICLOIDE CLASSICA IN ASSONOMETRIA.");
     QTest::newRow("intro rolling condition")
-        << Document::Intro << QString("r \u03b21 = R \u03b2;  \u03b21 = (R / r) \u03b2");
+        << Document::Intro
+        << QString(
+               "erre piccola per beta uno uguale erre grande per beta. Beta uno uguale aperta "
+               "parentesi erre grande fratto erre piccola chiusa parentesi per beta.");
+    QTest::newRow("intro second equation")
+        << Document::Intro
+        << QString(
+               "Segmento O X per coseno di epsilon due uguale erre grande per seno di beta "
+               "pi\u00f9 erre piccola per seno di beta uno.");
     QTest::newRow("intro last equation")
-        << Document::Intro << QString("OX cos \u03b53 = r (1 + cos \u03b21)");
-    QTest::newRow("parameters words as written")
+        << Document::Intro
+        << QString(
+               "Segmento O X per coseno di epsilon tre uguale erre piccola per aperta parentesi "
+               "1 pi\u00f9 coseno di beta uno chiusa parentesi.");
+    QTest::newRow("parameters dashes and parentheses as words")
         << Document::Parameters
         << QString(
-               "Provare con valori delle costanti 30-2. Il che vuol dire che il cerchio di "
-               "raggio \u2013r- deve rotolare 14 (15-1) volte intorno al cerchio di raggio "
-               "\u2013R-");
+               "Provare con VALORI DELLE COSTANTI 30 e 2. Il che vuol dire che il cerchio di "
+               "raggio erre piccola deve rotolare 14 volte, cio\u00e8 15 meno 1, intorno al "
+               "cerchio di raggio erre grande.");
 }
 
 void TestDocuments::accessibleText() {
@@ -192,7 +204,12 @@ void TestDocuments::accessibleText() {
     QFETCH(QString, line);
     const QStringList lines = documents::AccessibleText(document).split(QLatin1Char('\n'));
     QVERIFY2(lines.contains(line), qPrintable(lines.join(" | ")));
-    for (const QString& l : lines) QVERIFY2(!l.trimmed().isEmpty(), "a blank line is read out");
+    for (const QString& l : lines) {
+        QVERIFY2(!l.trimmed().isEmpty(), "a blank line is read out");
+        // A screen reader reads these signs aloud by their names.
+        for (const QChar sign : QStringLiteral(";:/()-\u2013=+"))
+            QVERIFY2(!l.contains(sign), qPrintable(l));
+    }
 }
 
 void TestDocuments::inkStaysInItsArea_data() {

@@ -106,30 +106,30 @@ void Form3Test::controls_data() {
                             << "IMPOSTARE I VALORI DELLE COSTANTI" << 13.5 << true
                             << "IMPOSTARE I VALORI DELLE COSTANTI";
     QTest::newRow("Label2") << form3 << QRect(8160, 1320, 1575, 375) << "Parametro (R)" << 12.0
-                            << false << "Parametro (R)";
+                            << false << "Parametro erre grande";
     QTest::newRow("Text1") << form3 << QRect(10320, 1320, 735, 495) << "30" << 0.0 << false
-                           << "R, raggio della circonferenza base";
+                           << "Erre grande, raggio della circonferenza base";
     QTest::newRow("Label3") << form3 << QRect(8160, 2280, 1695, 375) << "Parametro (r)" << 12.0
-                            << false << "Parametro (r)";
+                            << false << "Parametro erre piccola";
     QTest::newRow("Text2") << form3 << QRect(10320, 2160, 735, 495) << "2" << 0.0 << false
-                           << "r, raggio della circonferenza che rotola";
+                           << "Erre piccola, raggio della circonferenza che rotola";
     QTest::newRow("Frame1") << form3 << QRect(360, 1440, 4455, 2655)
                             << "Valori PROSPETTICI solo ASSONOMETRICI" << 0.0 << false << "";
     QTest::newRow("Label8") << frame << QRect(480, 600, 2055, 495)
                             << "Angolo (alfa) in gradi- longitudine dell'osservatore " << 0.0
-                            << false << "Angolo (alfa) in gradi- longitudine dell'osservatore";
+                            << false << "Angolo alfa in gradi, longitudine dell'osservatore";
     QTest::newRow("Text6") << frame << QRect(3240, 600, 615, 495) << "45" << 0.0 << false
-                           << "alfa, longitudine dell'osservatore in gradi";
+                           << "Alfa, longitudine dell'osservatore in gradi";
     QTest::newRow("Label9") << frame << QRect(480, 1440, 2055, 495)
                             << "Angolo (beta) in gradi- latitudine dell'osservatore" << 0.0 << false
-                            << "Angolo (beta) in gradi- latitudine dell'osservatore";
+                            << "Angolo beta in gradi, latitudine dell'osservatore";
     QTest::newRow("Text7") << frame << QRect(3240, 1440, 615, 495) << "45" << 0.0 << false
-                           << "beta, latitudine dell'osservatore in gradi";
+                           << "Beta, latitudine dell'osservatore in gradi";
     QTest::newRow("Command1") << form3 << QRect(6120, 4560, 1935, 735) << "ESCI" << 0.0 << false
                               << "ESCI";
     QTest::newRow("Command2") << form3 << QRect(9000, 4560, 1935, 735)
                               << "         AVANTI           (attendere)" << 0.0 << false
-                              << "AVANTI (attendere)";
+                              << "AVANTI, attendere";
     QTest::newRow("OLE1") << form3 << QRect(330, 5850, 10815, 2175) << "" << 0.0 << false
                           << "Note sui valori prospettici e sulle costanti";
 }
