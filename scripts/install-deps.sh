@@ -14,6 +14,9 @@ locales=(it_IT.UTF-8 en_US.UTF-8)
 if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl adwaita-qt6 locales
     dpkg-dev file lintian desktop-file-utils appstream dbus-daemon at-spi2-core python3-pyatspi)
+  # The screen reader test: Orca, speaking through speech-dispatcher's generic module to a
+  # recording command, with an audio output that goes nowhere (libao's null driver).
+  packages+=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4)
   # The desktop benchmark: xcb's DAMAGE and XTEST extensions, found through pkg-config, and
   # gnuplot as its outside anchor.
   packages+=(pkg-config libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)
