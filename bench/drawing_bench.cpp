@@ -1,6 +1,7 @@
 // The drawing screen: what repainting the window, and the process's memory, cost after 1000
-// figures overlaid compared with one; and saving ten overlaid figures as PNG, SVG and PDF. All
-// offscreen: bench_desktop measures the repaint and the flush to a real X server.
+// figures overlaid compared with one; and saving 10 and 2000 overlaid figures as PNG, JPEG, SVG
+// and PDF, and printing them to a PDF file. All offscreen: bench_desktop measures the repaint and
+// the flush to a real X server.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -9,14 +10,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPageSize>
 #include <QPixmap>
+#include <QPrinter>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 
 #include "drawing/form4.h"
 #include "figure/picture.h"
+#include "forms_runtime/printing.h"
 
 namespace {
 
@@ -90,14 +95,39 @@ void BM_RenderOffscreenAfter1000Figures(benchmark::State& state) {
     state.counters["peak_rss_kB"] = peakResidentKB();
 }
 
-// Ten overlaid figures at 1920 x 1080, encoded and written to a file in one format.
-void BM_SaveTenFigures(benchmark::State& state) {
-    const auto format = static_cast<picture::Format>(state.range(0));
-    Screens s(QSize(1920, 1080));
-    for (int i = 0; i < 10; ++i) {
-        s.pm = 2.0 + i;
-        s.form4.Form_Activate();
+// Overlaid figures at 1920 x 1080, each in the next colour and with r one larger.
+Screens& overlaid(int figures) {
+    static std::map<int, std::unique_ptr<Screens>> made;
+    auto& screens = made[figures];
+    if (!screens) {
+        screens = std::make_unique<Screens>(QSize(1920, 1080));
+        for (int i = 0; i < figures; ++i) {
+            screens->pm = 2.0 + i % 40;
+            screens->form4.Form_Activate();
+        }
     }
+    return *screens;
+}
+
+const char* formatName(picture::Format format) {
+    switch (format) {
+        case picture::Format::Png:
+            return "PNG, 300 dpi";
+        case picture::Format::Jpeg:
+            return "JPEG, 300 dpi";
+        case picture::Format::Svg:
+            return "SVG";
+        case picture::Format::Pdf:
+            return "PDF";
+    }
+    return "";
+}
+
+// Saving the picture of overlaid figures: made in one format and written whole to a file, as
+// "Salva l'immagine..." does once the name is chosen. Arguments: the format, the figures.
+void BM_SaveOverlaidFigures(benchmark::State& state) {
+    const auto format = static_cast<picture::Format>(state.range(0));
+    Screens& s = overlaid(static_cast<int>(state.range(1)));
     const QString fileName = QDir::temp().filePath(QStringLiteral("bench_save_picture"));
     std::int64_t bytes = 0;
     for (auto _ : state) {
@@ -108,15 +138,46 @@ void BM_SaveTenFigures(benchmark::State& state) {
     }
     QFile::remove(fileName);
     state.counters["file_bytes"] = static_cast<double>(bytes);
-    state.SetLabel(format == picture::Format::Png   ? "PNG"
-                   : format == picture::Format::Svg ? "SVG"
-                                                    : "PDF");
+    state.SetLabel(formatName(format));
 }
+
+// Printing overlaid figures to a PDF file, on A4 landscape, as "Stampa..." does once the dialog
+// is accepted: the pages drawn and the file written whole. Argument: the figures.
+void BM_PrintOverlaidFiguresToPdfFile(benchmark::State& state) {
+    Screens& s = overlaid(static_cast<int>(state.range(0)));
+    forms::SetPrintingModuleFolders({QStringLiteral(PRINTING_MODULE_FOLDER)});
+    const QString fileName = QDir::temp().filePath(QStringLiteral("bench_print_picture.pdf"));
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(fileName);
+        printer.setPageSize(QPageSize(QPageSize::A4));
+        printer.setPageOrientation(QPageLayout::Landscape);
+        const forms::PrintResult result =
+            forms::PrintOn(printer, [&](QPagedPaintDevice& pages, forms::PrintColours colours) {
+                s.form4.PrintTo(pages, colours);
+            });
+        if (result.outcome != forms::PrintOutcome::Printed) state.SkipWithError("not printed");
+    }
+    state.counters["file_bytes"] = static_cast<double>(QFileInfo(fileName).size());
+    QFile::remove(fileName);
+    forms::SetPrintingModuleFolders({});
+}
+
 BENCHMARK(BM_RenderOffscreenAfter1000Figures)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_SaveTenFigures)
-    ->Arg(static_cast<int>(picture::Format::Png))
-    ->Arg(static_cast<int>(picture::Format::Svg))
-    ->Arg(static_cast<int>(picture::Format::Pdf))
+BENCHMARK(BM_SaveOverlaidFigures)
+    ->ArgNames({"format", "figures"})
+    ->Args({static_cast<int>(picture::Format::Png), 10})
+    ->Args({static_cast<int>(picture::Format::Jpeg), 10})
+    ->Args({static_cast<int>(picture::Format::Svg), 10})
+    ->Args({static_cast<int>(picture::Format::Pdf), 10})
+    ->Args({static_cast<int>(picture::Format::Svg), 2000})
+    ->Args({static_cast<int>(picture::Format::Pdf), 2000})
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PrintOverlaidFiguresToPdfFile)
+    ->ArgNames({"figures"})
+    ->Arg(10)
+    ->Arg(2000)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

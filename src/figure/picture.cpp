@@ -124,7 +124,7 @@ qreal textPoints(const QString& text) {
 }
 
 QSizeF legendSize(const QStringList& lines) {
-    if (lines.isEmpty()) return {};
+    if (lines.isEmpty()) return {0, 0};
     qreal widest = 0;
     // With room for the hinting of small sizes, which widens a text a little.
     for (const QString& line : lines) widest = std::max(widest, textPoints(line) * 1.08 + 2.0);
@@ -167,11 +167,16 @@ const Mark& markOf(std::size_t figure) {
     return marks[figure % marks.size()];
 }
 
+// How a run of dots goes to the device: as rectangles, or for an SVG as one path of short strokes
+// as wide as a dot is high, a third of the text of a rectangle each (for 2000 figures, 33 MB
+// written in 0.75 s against 80 MB in 1.7 s).
+enum class DotsAs { Rectangles, Strokes };
+
 // What is drawn with one colour and mark, in a run: gathered, then painted at once.
 class Runs {
 public:
-    Runs(QPainter& painter, Colours colours, bool onePath)
-        : painter_(painter), colours_(colours), onePath_(onePath) {
+    Runs(QPainter& painter, Colours colours, DotsAs dotsAs)
+        : painter_(painter), colours_(colours), dotsAs_(dotsAs) {
         path_.setFillRule(Qt::WindingFill);
     }
     ~Runs() { flush(); }
@@ -181,7 +186,7 @@ public:
         const bool marked =
             colours_ == Colours::BlackAndWhite && qRed(rgb) + qGreen(rgb) + qBlue(rgb) != 0;
         const Key key{marked ? QRgb(0xff000000) : rgb, marked ? int(figure % 8) : -1,
-                      marked ? markSide : 0.0};
+                      marked ? markSide : side};
         if (!(key == key_)) {
             flush();
             key_ = key;
@@ -189,8 +194,9 @@ public:
         if (marked) {
             path_.addPath(markOf(figure).path *
                           QTransform(markSide / 2, 0, 0, markSide / 2, c.x(), c.y()));
-        } else if (onePath_) {
-            path_.addRect(QRectF(c.x() - side / 2, c.y() - side / 2, side, side));
+        } else if (dotsAs_ == DotsAs::Strokes) {
+            path_.moveTo(c.x() - side / 2, c.y());
+            path_.lineTo(c.x() + side / 2, c.y());
         } else {
             rects_.push_back(QRectF(c.x() - side / 2, c.y() - side / 2, side, side));
         }
@@ -218,9 +224,13 @@ private:
             painter_.setPen(QPen(colour, key_.side / 6.0, Qt::SolidLine, Qt::FlatCap));
             painter_.setBrush(Qt::NoBrush);
             painter_.drawPath(path_);
-        } else if (key_.mark >= 0 || onePath_) {
+        } else if (key_.mark >= 0) {
             painter_.setPen(Qt::NoPen);
             painter_.setBrush(colour);
+            painter_.drawPath(path_);
+        } else if (dotsAs_ == DotsAs::Strokes) {
+            painter_.setPen(QPen(colour, key_.side, Qt::SolidLine, Qt::FlatCap));
+            painter_.setBrush(Qt::NoBrush);
             painter_.drawPath(path_);
         } else if (!rects_.empty()) {
             painter_.setPen(Qt::NoPen);
@@ -236,7 +246,7 @@ private:
 
     QPainter& painter_;
     Colours colours_;
-    bool onePath_;
+    DotsAs dotsAs_;
     Key key_;
     std::vector<QRectF> rects_;
     QPainterPath path_;
@@ -364,10 +374,12 @@ void Paint(QPainter& painter, const forms::DrawingRecord& record, const QRectF& 
     const QTransform toDevice = l.toPoints * toArea;
     const qreal pixel = l.markScale * kPixelPoints * unit;  // a screen pixel's dot, in units
     const qreal mark = kMarkPoints * l.markScale * unit;
-    const bool onePath =
-        painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::SVG;
+    const QPaintEngine* engine = painter.paintEngine();
+    // (A PDF takes rectangles faster than strokes: 0.9 s against 1.6 s for 2000 figures.)
+    const DotsAs dotsAs =
+        engine && engine->type() == QPaintEngine::SVG ? DotsAs::Strokes : DotsAs::Rectangles;
     {
-        Runs runs(painter, colours, onePath);
+        Runs runs(painter, colours, dotsAs);
         forEachShown(record, [&](const forms::Primitive& p, const forms::DrawingFrame& f,
                                  std::size_t figure) {
             if (p.kind == forms::Primitive::Kind::Point) {
@@ -387,7 +399,13 @@ void Paint(QPainter& painter, const forms::DrawingRecord& record, const QRectF& 
     // The legend: a sample of each curve's dots, then its caption in black.
     const QStringList lines = LegendLines(record);
     if (!lines.isEmpty()) {
-        painter.setFont(legendFont());
+        QFont font = legendFont();
+        // At a paper's resolution on pixels, text needs no smoothing, and the picture keeps to
+        // the few colours a palette holds.
+        if (engine && engine->type() == QPaintEngine::Raster && dpi >= 200) {
+            font.setStyleStrategy(QFont::NoAntialias);
+        }
+        painter.setFont(font);
         const QFontMetricsF metrics(painter.font(), painter.device());
         const auto& captions = record.Captions();
         for (int i = 0; i < lines.size(); ++i) {
@@ -396,10 +414,19 @@ void Paint(QPainter& painter, const forms::DrawingRecord& record, const QRectF& 
             const bool curve = i < kLegendCurves && i < static_cast<int>(captions.size());
             if (curve) {
                 const QRgb rgb = captions[static_cast<std::size_t>(i)].colour.rgb();
-                Runs runs(painter, colours, onePath);
+                const auto sample = [&](int d) {
+                    return QPointF(line.left() + 4 + d * 7.0, line.center().y());
+                };
+                if (colours == Colours::AsDrawn) {
+                    // A grey rim, so that a light curve's sample shows on white.
+                    Runs rims(painter, colours, dotsAs);
+                    for (int d = 0; d < 4; ++d) {
+                        rims.Dot(toArea.map(sample(d)), 2.8 * unit, qRgb(160, 160, 160), 0, 0);
+                    }
+                }
+                Runs runs(painter, colours, dotsAs);
                 for (int d = 0; d < 4; ++d) {
-                    const QPointF c(line.left() + 4 + d * 7.0, line.center().y());
-                    runs.Dot(toArea.map(c), 2.2 * unit, rgb, static_cast<std::size_t>(i),
+                    runs.Dot(toArea.map(sample(d)), 2.2 * unit, rgb, static_cast<std::size_t>(i),
                              kMarkPoints * 1.2 * unit);
                 }
             }
@@ -512,13 +539,43 @@ QByteArray pdf(const forms::DrawingRecord& record, const Options& options) {
     return bytes;
 }
 
+// Whether the picture has at most 256 colours, which a palette holds exactly.
+bool fewColours(const QImage& image) {
+    std::vector<QRgb> seen;
+    QRgb last = 0;
+    bool any = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (any && row[x] == last) continue;
+            last = row[x];
+            any = true;
+            if (std::find(seen.begin(), seen.end(), last) != seen.end()) continue;
+            if (seen.size() == 256) return false;
+            seen.push_back(last);
+        }
+    }
+    return true;
+}
+
 QByteArray raster(const forms::DrawingRecord& record, const Options& options, const char* type) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
+    QImage image = Raster(record, options);
+    if (qstrcmp(type, "PNG") == 0 && fewColours(image)) {
+        // With a palette of its few colours (the palette's, and at the screen's pixels the greys
+        // of the legend's smoothed text) the picture is a quarter of the pixels to compress, and
+        // exactly the same (10 figures at 300 dpi: 36 ms against 130 ms).
+        const QString title = image.text(QStringLiteral("Title"));
+        const QString description = image.text(QStringLiteral("Description"));
+        image =
+            image.convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither | Qt::AvoidDither);
+        image.setText(QStringLiteral("Title"), title);
+        image.setText(QStringLiteral("Description"), description);
+    }
     // A fast compression: the picture is mostly white.
-    const bool png = qstrcmp(type, "PNG") == 0;
-    Raster(record, options).save(&buffer, type, png ? 80 : 92);
+    image.save(&buffer, type, qstrcmp(type, "PNG") == 0 ? 80 : 92);
     return bytes;
 }
 

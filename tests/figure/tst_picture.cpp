@@ -74,6 +74,7 @@ private slots:
     void curveAtTheFigurePositionsOnWhite_data();
     void curveAtTheFigurePositionsOnWhite();
     void cutToWhatWasDrawn();
+    void nothingDrawnIsABlankPicture();
     void legendNeverOverTheFigure_data();
     void legendNeverOverTheFigure();
     void blackAndWhiteMarksEachCurve();
@@ -164,6 +165,21 @@ void TestPicture::cutToWhatWasDrawn() {
     QVERIFY(layout.size.height() < 1080 * 0.75);
 }
 
+void TestPicture::nothingDrawnIsABlankPicture() {
+    Rig rig;
+    const picture::Layout l = picture::LayOut(rig.record());
+    QVERIFY(l.size.width() > 0 && l.size.height() > 0);
+    QVERIFY(l.legend.isEmpty());
+    QVERIFY(QRectF(QPointF(0, 0), l.size).contains(l.figure));
+    QImage png;
+    QVERIFY(png.loadFromData(picture::Png(rig.record()), "PNG"));
+    png = png.convertToFormat(QImage::Format_RGB32);
+    QImage white(png.size(), QImage::Format_RGB32);
+    white.fill(Qt::white);
+    QCOMPARE(png, white);
+    QVERIFY(picture::Pdf(rig.record()).startsWith("%PDF"));
+}
+
 void TestPicture::legendNeverOverTheFigure_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<int>("figures");
@@ -230,6 +246,7 @@ void TestPicture::blackAndWhiteMarksEachCurve() {
     options.colours = picture::Colours::BlackAndWhite;
     QImage image;
     QVERIFY(image.loadFromData(picture::Png(rig.record(), options), "PNG"));
+    image = image.convertToFormat(QImage::Format_RGB32);
     // Not a pixel of colour.
     int coloured = 0;
     for (int y = 0; y < image.height(); ++y) {
