@@ -52,8 +52,9 @@ bool Cycloid::DrawFigure() {
 
     CALCOLA();
     const int number = static_cast<int>(surface.Captions().size()) + 1;
-    surface.AddCaption(FigureCaption({number, sources_.Miocolor, R1, R2, AA, AB}),
-                       forms::PaletteColour(sources_.Miocolor));
+    const FigureValues figure{number, sources_.Miocolor, R1, R2, AA, AB};
+    surface.AddCaption(FigureCaption(figure), forms::PaletteColour(sources_.Miocolor));
+    lastDrawn_ = Drawn{figure, sources_.Incr};
     return true;
 }
 
@@ -71,34 +72,41 @@ void Cycloid::CALCOLA() {
 
     forms::Surface& surface = *surface_;
     surface.PenWidth(1);
-
-    // The two base circles, flat in the plane of the screen and only indicative, in black.
-    for (int theta = 0; theta <= 360; theta += 5) {
-        const double a = P1 * static_cast<float>(theta);  // single product, then widened
-        const double cb = std::cos(a);
-        const double sb = std::sin(a);
-        surface.PlotPoint(CX + R1 * cb, CY + R1 * sb);
-        surface.PlotPoint(((CX + R1) + R2) + R2 * cb, CY + R2 * sb);
-    }
+    CERCHI();
 
     surface.PenWidth(2);
 
     // The curve, one dot a degree.
     for (int theta = 0; theta <= 360; ++theta) {
-        const double a = P1 * static_cast<float>(theta);
-        const double c = std::cos(a);
-        const double s = std::sin(a);
-        // Rolling without slipping: r times the rolling angle is R times the angle of the pass.
-        const double q = R1 / R2;
-        AB1 = P1 * (q * theta);
-        const double c1 = std::cos(AB1);
-        const double s1 = std::sin(AB1);
-        X = R1 * c + R2 * c1;
-        Y = R1 * s + R2 * s1;
-        Z = R2 * (1.0 + c1);
-        TRASFORM();
+        PUNTO(theta);
         surface.PlotPoint(CX + M, CY + N, forms::PaletteColour(colour));
     }
+}
+
+void Cycloid::CERCHI() {
+    // Flat in the plane of the screen and only indicative.
+    for (int theta = 0; theta <= 360; theta += 5) {
+        const double a = P1 * static_cast<float>(theta);  // single product, then widened
+        const double cb = std::cos(a);
+        const double sb = std::sin(a);
+        surface_->PlotPoint(CX + R1 * cb, CY + R1 * sb);
+        surface_->PlotPoint(((CX + R1) + R2) + R2 * cb, CY + R2 * sb);
+    }
+}
+
+void Cycloid::PUNTO(int theta) {
+    const double a = P1 * static_cast<float>(theta);
+    const double c = std::cos(a);
+    const double s = std::sin(a);
+    // Rolling without slipping: r times the rolling angle is R times the angle of the pass.
+    const double q = R1 / R2;
+    AB1 = P1 * (q * theta);
+    const double c1 = std::cos(AB1);
+    const double s1 = std::sin(AB1);
+    X = R1 * c + R2 * c1;
+    Y = R1 * s + R2 * s1;
+    Z = R2 * (1.0 + c1);
+    TRASFORM();
 }
 
 void Cycloid::TRASFORM() {

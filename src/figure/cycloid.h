@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "figure/legend.h"
 #include "figure/surface.h"
 
 // The spatial cycloid seen in axonometric projection: a circle of radius r rolls, standing
@@ -57,8 +58,21 @@ public:
     void COEFFICIENTI();
     // Advances the colour index, then draws the two base circles and the curve.
     void CALCOLA();
+    // The two base circles about (CX, CY), a dot every 5 degrees, in black at the pen width.
+    void CERCHI();
+    // The curve's point at the whole angle theta of the pass: the rolling angle AB1, the spatial
+    // point (X, Y, Z) and, through TRASFORM, its offsets (M, N).
+    void PUNTO(int theta);
     // Projects (X, Y, Z) to the screen offsets (M, N).
     void TRASFORM();
+
+    // What the last figure drawn was drawn with, and the ratio it was projected with; no value
+    // before the first.
+    struct Drawn {
+        FigureValues figure;
+        double Incr = 0.0;
+    };
+    const std::optional<Drawn>& LastDrawn() const { return lastDrawn_; }
 
     // The index the curve takes after `index`: one more, but an index that would leave the
     // palette 0..15 starts again at 1, blue.
@@ -67,4 +81,5 @@ public:
 private:
     forms::Surface* surface_;
     Sources sources_;
+    std::optional<Drawn> lastDrawn_;
 };

@@ -39,13 +39,17 @@ void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
 }
 
 void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
+    RasterSurface::DrawLine(x1, y1, x2, y2, Qt::black);
+}
+
+void RasterSurface::DrawLine(double x1, double y1, double x2, double y2, const QColor& colour) {
     Primitive p;
     p.kind = Primitive::Kind::Line;
     if (!NarrowToSingle(x1, p.x1) || !NarrowToSingle(y1, p.y1) || !NarrowToSingle(x2, p.x2) ||
         !NarrowToSingle(y2, p.y2)) {
         return;
     }
-    p.colour = QColor::fromRgb(qRgb(0, 0, 0));
+    p.colour = QColor::fromRgb(colour.rgb());
     p.penWidth = penWidth_;
     record_.AddLine(frame_, p.x1, p.y1, p.x2, p.y2, p.colour.rgb(), penWidth_);
     ++drawn_;

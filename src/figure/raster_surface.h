@@ -40,6 +40,7 @@ public:
     void PlotPoint(double x, double y) override;
     void PlotPoint(double x, double y, const QColor& colour) override;
     void DrawLine(double x1, double y1, double x2, double y2) override;
+    void DrawLine(double x1, double y1, double x2, double y2, const QColor& colour) override;
     void ClearSurface() override;
     void AddCaption(const QString& text, const QColor& colour) override;
     const std::vector<Caption>& Captions() const override { return record_.Captions(); }

@@ -30,7 +30,8 @@ public:
     virtual int PenWidth() const = 0;
     virtual void PlotPoint(double x, double y) = 0;  // in the foreground colour
     virtual void PlotPoint(double x, double y, const QColor& colour) = 0;
-    virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;
+    virtual void DrawLine(double x1, double y1, double x2, double y2) = 0;  // in black
+    virtual void DrawLine(double x1, double y1, double x2, double y2, const QColor& colour) = 0;
     virtual void ClearSurface() = 0;
 
     // A line that tells what has just been drawn, in the colour it was drawn in. It is not

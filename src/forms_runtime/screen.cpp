@@ -47,6 +47,10 @@ public:
         RasterSurface::DrawLine(x1, y1, x2, y2);
         changed();
     }
+    void DrawLine(double x1, double y1, double x2, double y2, const QColor& colour) override {
+        RasterSurface::DrawLine(x1, y1, x2, y2, colour);
+        changed();
+    }
     void ClearSurface() override {
         RasterSurface::ClearSurface();
         changed();

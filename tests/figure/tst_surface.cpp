@@ -39,6 +39,7 @@ private slots:
     void unrepresentablePositionsAreNotDrawn_data();
     void unrepresentablePositionsAreNotDrawn();
     void linesAndClearing();
+    void linesTakeTheirColour();
     void laterDrawingCovers_data();
     void laterDrawingCovers();
     void keepsDrawingWhenResized();
@@ -192,6 +193,21 @@ namespace {
 // One thing drawn in laterDrawingCovers, on a 100 x 100 surface at scale 100.
 enum class Draw { RedDot, BlueDot, BlackLine, ManyDots, Clear };
 }  // namespace
+
+// A line is black unless it is given a colour; the record keeps the colour it was drawn in.
+void SurfaceTest::linesTakeTheirColour() {
+    auto s = surface(QSize(200, 100));
+    s.SetScale(200, 100);
+    s.PenWidth(2);
+    s.DrawLine(10, 20, 190, 20);
+    s.DrawLine(10, 60, 190, 60, Qt::blue);
+    const std::vector<forms::Primitive> drawn = s.Recorded();
+    QCOMPARE(drawn.size(), std::size_t{2});
+    QCOMPARE(drawn[0].colour, QColor(Qt::black));
+    QCOMPARE(drawn[1].colour, QColor(Qt::blue));
+    QCOMPARE(s.Picture().pixel(100, 20), qRgb(0, 0, 0));
+    QCOMPARE(s.Picture().pixel(100, 60), QColor(Qt::blue).rgb());
+}
 
 void SurfaceTest::laterDrawingCovers_data() {
     QTest::addColumn<QList<int>>("steps");
