@@ -3,12 +3,15 @@
 #include "app/form1.h"
 #include "calibration/form2.h"
 #include "drawing/form4.h"
+#include "explorer/explorer.h"
 #include "parameters/form3.h"
 
 Shell::Shell(forms::Runtime& runtime) : runtime_(runtime) {}
 
 Shell::~Shell() {
-    // The drawing screen refers to the calibration and parameter screens: it goes first.
+    // The explorer is opened from the drawing screen, which refers to the calibration and
+    // parameter screens: they go in that order.
+    explorer_.reset();
     form4_.reset();
     form3_.reset();
     form2_.reset();
@@ -48,6 +51,24 @@ Form4& Shell::form4() {
             Cycloid::Sources{calibration.Incr, parameters.PQ, parameters.PM, parameters.AA,
                              parameters.AB, parameters.Miocolor},
             forms::ScreenHandle([this]() -> forms::Screen& { return form3(); }));
+        QObject::connect(
+            form4_.get(), &Form4::ExploreCurve, form4_.get(),
+            [this](const FigureValues& figure, double Incr) { explorer().Explore(figure, Incr); });
     }
     return *form4_;
+}
+
+explorer::Explorer& Shell::explorer() {
+    if (!explorer_) {
+        // In front of the drawing screen, and back to it once closed: the drawing screen stays
+        // the active screen throughout, and is not activated again.
+        explorer_ = std::make_unique<explorer::Explorer>(&form4());
+        QObject::connect(explorer_.get(), &explorer::Explorer::Closed, explorer_.get(), [this] {
+            Form4& drawing = form4();
+            if (!drawing.isVisible()) return;
+            drawing.raise();
+            drawing.activateWindow();
+        });
+    }
+    return *explorer_;
 }

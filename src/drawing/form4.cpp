@@ -46,8 +46,18 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
         action(QStringLiteral("Salva l'immagine..."), QKeySequence::Save, &Form4::SaveImage);
     PrintAction = action(QStringLiteral("Stampa..."), QKeySequence::Print, &Form4::PrintImage);
 
+    ExploreAction = new QAction(QStringLiteral("Esplora la curva..."), this);
+    ExploreAction->setShortcut(QKeySequence(Qt::Key_F2));
+    ExploreAction->setShortcutContext(Qt::WindowShortcut);
+    ExploreAction->setShortcutVisibleInContextMenu(true);
+    connect(ExploreAction, &QAction::triggered, this, &Form4::Explore);
+    addAction(ExploreAction);
+    updateExplore();
+
     DrawingMenu = new QMenu(this);
     DrawingMenu->setObjectName(QStringLiteral("DrawingMenu"));
+    DrawingMenu->addAction(ExploreAction);
+    DrawingMenu->addSeparator();
     DrawingMenu->addAction(CopyAction);
     DrawingMenu->addAction(SaveAction);
     DrawingMenu->addAction(PrintAction);
@@ -71,6 +81,18 @@ void Form4::Form_Activate() {
         Announce(spokenFigures_.constLast());
     }
     describeDrawing();
+    updateExplore();
+}
+
+void Form4::updateExplore() {
+    ExploreAction->setEnabled(!DrawingSurface().Captions().empty() &&
+                              Curve.LastDrawn().has_value());
+}
+
+void Form4::Explore() {
+    updateExplore();
+    if (!ExploreAction->isEnabled()) return;
+    emit ExploreCurve(Curve.LastDrawn()->figure, Curve.LastDrawn()->Incr);
 }
 
 void Form4::describeDrawing() {
@@ -85,6 +107,7 @@ void Form4::Command2_Click() {
     DrawingSurface().ClearSurface();
     spokenFigures_.clear();
     describeDrawing();
+    updateExplore();
     Announce(QStringLiteral("Disegno cancellato"));
     ShowScreen(showForm3_);
 }

@@ -17,7 +17,7 @@ class QPagedPaintDevice;
 // The drawing screen: every time it becomes active it draws the whole figure, with the current
 // parameters and ratio, over what it already shows. The drawing's menu (a right click on the
 // drawing, the Menu key or Shift+F10), or the keys Ctrl+C, Ctrl+S and Ctrl+P, copy, save or
-// print the drawing with a legend of its figures.
+// print the drawing with a legend of its figures; its first item, or F2, explores the last curve.
 class Form4 : public forms::Screen {
     Q_OBJECT
 public:
@@ -54,11 +54,20 @@ public:
     QAction* CopyAction;
     QAction* SaveAction;
     QAction* PrintAction;
+    // "Esplora la curva...", F2: the last curve drawn since the last erase, in a window of its
+    // own; disabled when there is none.
+    QAction* ExploreAction;
+    void Explore();
     // The drawing's menu: the same one for the screen's life, so that a screen reader finds its
     // items each time it opens.
     QMenu* DrawingMenu;
     // Opens the drawing's menu at a point of the screen, in global coordinates.
     void OpenDrawingMenu(const QPoint& globalPos);
+
+signals:
+    // The user asks to explore the last curve: what it was drawn with, and the ratio it was
+    // projected with.
+    void ExploreCurve(const FigureValues& figure, double Incr);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -66,6 +75,8 @@ protected:
 private:
     // What the drawing shows since it was last erased, for the screen reader.
     void describeDrawing();
+    // Whether a curve was drawn since the last erase, for the explore action.
+    void updateExplore();
     // Where the drawing's menu opens from a key, in the screen's coordinates.
     QPoint drawingPoint() const;
     forms::ScreenHandle showForm3_;

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The whole flow with the keyboard alone, on the real program under a window manager:
-# Form1 -> Form2 (arrow keys) -> Form3 (typing, Tab, Enter) -> Form4 -> RIPRENDI -> Form3 ->
+# Form1 -> Form2 (arrow keys) -> Form3 (typing, Tab, Enter) -> Form4 -> F2, "Esplora" -> Esc ->
+# Form4 -> RIPRENDI -> Form3 ->
 # Form4 -> "Cancella e riprendi" -> Form3 -> Form4 -> ESCI.
 # usage: tst_keyboard.sh PATH-TO-CICLOIDE   (inside with-desktop.sh)
 set -u
@@ -35,6 +36,10 @@ xdotool type --delay 30 25
 keys Tab ctrl+a
 xdotool type --delay 30 3
 step Form4 Tab KP_Enter
+# F2 explores the curve in a window of its own, worked by the keys; Esc goes back to Form4.
+step Esplora F2
+keys Right Right ctrl+Right space space End Home
+step Form4 Escape
 # Form4 opens on ESCI; Tab Tab reaches RIPRENDI.
 step Form3 Tab Tab Return
 # Back on AVANTI, where the focus was.

@@ -1,4 +1,7 @@
+#include <QAction>
 #include <QApplication>
+#include <QLineF>
+#include <QPushButton>
 #include <QTest>
 #include <type_traits>
 
@@ -7,6 +10,7 @@
 #include "app/shell.h"
 #include "calibration/form2.h"
 #include "drawing/form4.h"
+#include "explorer/explorer.h"
 #include "parameters/form3.h"
 
 class ShellTest : public QObject {
@@ -21,8 +25,13 @@ private slots:
     void everyEsciEndsTheProgram_data();
     void everyEsciEndsTheProgram();
     void aSecondAvantiBringsBackTheSameCalibration();
+    void explorerLeavesTheScreensAsTheyWere_data();
+    void explorerLeavesTheScreensAsTheyWere();
+    void explorerNeedsACurveSinceTheErase();
 
 private:
+    // From the start to the drawing screen with the default parameters.
+    Form4& toForm4();
     int ended = 0;
     QStringList said;
     std::unique_ptr<forms::Runtime> runtime;
@@ -135,6 +144,102 @@ void ShellTest::aSecondAvantiBringsBackTheSameCalibration() {
     QCOMPARE(shell->existingForm2(), form2);
     QCOMPARE(form2->Incr, 0.51);
     QCOMPARE(form2->HScroll1->value(), 2);
+}
+
+Form4& ShellTest::toForm4() {
+    shell->form1().Command1->click();
+    shell->existingForm2()->HScroll1->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    shell->existingForm2()->Command1->click();
+    shell->existingForm3()->Command2->click();
+    return *shell->existingForm4();
+}
+
+namespace {
+
+QList<QLineF> placesOf(const std::vector<forms::Primitive>& drawn) {
+    QList<QLineF> places;
+    for (const forms::Primitive& p : drawn) places << QLineF(p.x1, p.y1, p.x2, p.y2);
+    return places;
+}
+
+}  // namespace
+
+void ShellTest::explorerLeavesTheScreensAsTheyWere_data() {
+    QTest::addColumn<QString>("close");
+    QTest::newRow("Esc") << "esc";
+    QTest::newRow("Chiudi") << "chiudi";
+    QTest::newRow("the frame") << "frame";
+}
+
+void ShellTest::explorerLeavesTheScreensAsTheyWere() {
+    QFETCH(QString, close);
+    Form4& form4 = toForm4();
+    Form3& form3 = *shell->existingForm3();
+    QTRY_COMPARE(QApplication::activeWindow(), &form4);
+    QVERIFY(form4.ExploreAction->isEnabled());
+    const std::uint64_t drawn = form4.DrawingSurface().DrawnCount();
+    const QList<QLineF> drawing = placesOf(form4.DrawingSurface().Recorded());
+    const std::int16_t colour = form3.Miocolor;
+    const auto parameters = std::make_tuple(form3.PQ, form3.PM, form3.AA, form3.AB);
+
+    explorer::Explorer* window = nullptr;
+    for (int cycle = 0; cycle < 3; ++cycle) {
+        QTest::keyClick(&form4, Qt::Key_F2);
+        QVERIFY(shell->existingExplorer() != nullptr);
+        // One window for the program's life.
+        if (window != nullptr) QCOMPARE(shell->existingExplorer(), window);
+        window = shell->existingExplorer();
+        QTRY_COMPARE(QApplication::activeWindow(), window);
+        QCOMPARE(window->windowTitle(), QStringLiteral("Esplora"));
+        QCOMPARE(window->Figure().R, 30.0);
+        QCOMPARE(window->Figure().colour, 1);
+        QCOMPARE(window->Theta(), 0);
+        // The view turned, the tracing moved on: nothing of it goes back to the screens.
+        QTest::keyClick(window->Drawing, Qt::Key_Right, Qt::ControlModifier);
+        QTest::keyClick(window->Drawing, Qt::Key_End);
+        QCOMPARE(window->Alfa(), 46.0);
+        if (close == QLatin1String("esc")) {
+            QTest::keyClick(window->Drawing, Qt::Key_Escape);
+        } else if (close == QLatin1String("chiudi")) {
+            window->CloseButton->click();
+        } else {
+            window->close();
+        }
+        QVERIFY(!window->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), &form4);
+        QTRY_VERIFY(!runtime->SwitchPending());
+        QCOMPARE(runtime->ActiveScreen(), &form4);
+    }
+    // No activation drew again, and the parameters are as the user entered them.
+    QCOMPARE(form4.DrawingSurface().DrawnCount(), drawn);
+    QCOMPARE(placesOf(form4.DrawingSurface().Recorded()), drawing);
+    QCOMPARE(form3.Miocolor, colour);
+    QVERIFY(std::make_tuple(form3.PQ, form3.PM, form3.AA, form3.AB) == parameters);
+    // Opened again, it starts from the curve's own angles.
+    QTest::keyClick(&form4, Qt::Key_F2);
+    QCOMPARE(window->Alfa(), 45.0);
+    QCOMPARE(window->Theta(), 0);
+    // ESCI still ends the program from the drawing screen.
+    window->close();
+    form4.Command3->click();
+    QCOMPARE(ended, 1);
+}
+
+void ShellTest::explorerNeedsACurveSinceTheErase() {
+    Form4& form4 = toForm4();
+    QVERIFY(form4.ExploreAction->isEnabled());
+    form4.Command2->click();  // Cancella e riprendi
+    QVERIFY(!form4.ExploreAction->isEnabled());
+    form4.Explore();
+    QVERIFY(shell->existingExplorer() == nullptr);
+    // The next curve can be explored: with its own values.
+    shell->existingForm3()->Text1->setText(QStringLiteral("25"));
+    shell->existingForm3()->Command2->click();
+    QVERIFY(form4.ExploreAction->isEnabled());
+    form4.Explore();
+    QVERIFY(shell->existingExplorer() != nullptr);
+    QCOMPARE(shell->existingExplorer()->Figure().R, 25.0);
+    QCOMPARE(shell->existingExplorer()->Figure().colour, 2);
 }
 
 int main(int argc, char* argv[]) {

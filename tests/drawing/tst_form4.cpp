@@ -307,6 +307,7 @@ void TestForm4::contextMenuOnTheDrawing() {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             Opening o{menu, {}, s.form4.mapFromGlobal(menu->pos())};
             for (QAction* a : menu->actions()) {
+                if (a->isSeparator()) continue;
                 o.items << a->text() + QLatin1Char('\t') + a->shortcut().toString();
             }
             openings << o;
@@ -340,9 +341,11 @@ void TestForm4::contextMenuOnTheDrawing() {
     QCOMPARE(openings.size(), 2);
     for (const Opening& o : openings) {
         QCOMPARE(o.menu, s.form4.DrawingMenu);
-        QCOMPARE(o.items, (QStringList{"Copia l'immagine\tCtrl+C", "Salva l'immagine...\tCtrl+S",
-                                       "Stampa...\tCtrl+P"}));
-        for (QAction* a : o.menu->actions()) QVERIFY(a->isShortcutVisibleInContextMenu());
+        QCOMPARE(o.items, (QStringList{"Esplora la curva...\tF2", "Copia l'immagine\tCtrl+C",
+                                       "Salva l'immagine...\tCtrl+S", "Stampa...\tCtrl+P"}));
+        for (QAction* a : o.menu->actions()) {
+            QVERIFY(a->isSeparator() || a->isShortcutVisibleInContextMenu());
+        }
         // From a key, at the drawing: on the screen, clear of the buttons.
         if (how != QLatin1String("click")) {
             QVERIFY(s.form4.rect().contains(o.at));
