@@ -88,8 +88,8 @@ public:
     // The last notice shown on this screen, or an empty text.
     QString LastAnnouncement() const;
 
-    // The scale the screen is shown at: 1 when its designed size fits the display, less when it
-    // is scaled down to fit.
+    // The scale the screen is shown at: the scale asked (1 unless the user asked for a smaller
+    // one) when its designed size fits the display at it, less when it is scaled down to fit.
     double DisplayZoom() const { return zoom_; }
     // Scales the screen to fit the display it is on, or back to its designed size once it fits.
     // Runs by itself before the screen is first shown and whenever the window or its frame

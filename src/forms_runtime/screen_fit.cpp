@@ -60,6 +60,11 @@ std::optional<QMargins>& knownFrame() {
     return frame;
 }
 
+double& shownScale() {
+    static double scale = 1.0;
+    return scale;
+}
+
 // Before any window has been mapped: a title bar and thin borders, in device pixels.
 constexpr QMargins kFrameGuess{4, 32, 4, 4};
 
@@ -74,6 +79,10 @@ double FitZoom(QSize designedClient, QSize available, QMargins frame) {
     // A display too small for anything keeps a visible screen, however tiny.
     return std::max(zoom, 0.05);
 }
+
+double ShownScale() { return shownScale(); }
+
+void SetShownScale(double scale) { shownScale() = std::clamp(scale, 0.05, 1.0); }
 
 void WatchDisplayFit(Screen& screen) { new DisplayFitWatcher(screen); }
 
@@ -121,7 +130,8 @@ QMargins Screen::windowFrame() const {
 void Screen::FitToDisplay() {
     QScreen* display = screen();
     if (display == nullptr) return;
-    const double zoom = FitZoom(designed_, display->availableGeometry().size(), windowFrame());
+    const double zoom = std::min(
+        ShownScale(), FitZoom(designed_, display->availableGeometry().size(), windowFrame()));
     const bool changed = zoom != zoom_;
     if (changed) applyZoom(zoom);
     if (state_ != State::Normal) return;

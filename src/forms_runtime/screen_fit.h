@@ -11,6 +11,11 @@ class Screen;
 // window frame around it, fits in the available area of the display.
 double FitZoom(QSize designedClient, QSize available, QMargins frame);
 
+// The scale the screens are shown at where the display leaves them room: 1, or the smaller one
+// the user asked of Qt and the screens took over from it (see OpenApplication).
+double ShownScale();
+void SetShownScale(double scale);
+
 // Has the screen fitted to the display before it is first shown and whenever its window, its
 // frame or its display changes.
 void WatchDisplayFit(Screen& screen);

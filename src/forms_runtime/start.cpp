@@ -7,6 +7,8 @@
 #include <mutex>
 #include <vector>
 
+#include "screen_fit.h"
+
 namespace forms {
 
 namespace {
@@ -42,9 +44,23 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
         {type, QByteArray(context.category != nullptr ? context.category : "default"), text});
 }
 
+// Qt's painter never draws at fewer device pixels than logical ones: at a device pixel ratio
+// below 1 each widget is painted at its full logical size into a window buffer that is smaller,
+// and comes out cut off (captions, boxes and buttons, the document, the drawing at twice its
+// size). A scale factor below 1 asked of Qt is taken from Qt before it starts, and the screens
+// show themselves at it, as they do when they are scaled down to fit the display.
+void takeScaleBelowOne() {
+    bool isNumber = false;
+    const double asked = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&isNumber);
+    if (!isNumber || asked <= 0.0 || asked >= 1.0) return;
+    qunsetenv("QT_SCALE_FACTOR");
+    SetShownScale(asked);
+}
+
 }  // namespace
 
 std::unique_ptr<QApplication> OpenApplication(int& argc, char* argv[], const char* noDisplayLine) {
+    takeScaleBelowOne();
     StartMessages& messages = startMessages();
     messages.noDisplayLine = noDisplayLine;
     const QtMessageHandler previous = qInstallMessageHandler(holdStartMessage);

@@ -9,6 +9,7 @@
 #include "forms_runtime/controls.h"
 #include "forms_runtime/runtime.h"
 #include "forms_runtime/screen.h"
+#include "forms_runtime/screen_fit.h"
 
 namespace {
 
@@ -57,6 +58,8 @@ private slots:
     void screenThatFitsIsAsDesigned();
     void screenTooBigIsScaledDown_data();
     void screenTooBigIsScaledDown();
+    void scaleAskedBelowOne_data();
+    void scaleAskedBelowOne();
 };
 
 void FitTest::zoom_data() {
@@ -160,6 +163,43 @@ void FitTest::screenTooBigIsScaledDown() {
         QCOMPARE(s.DrawingSurface().LogicalSize(), s.size());
         QCOMPARE(s.AccessibleDrawing()->geometry(), s.rect());
     }
+}
+
+void FitTest::scaleAskedBelowOne_data() {
+    QTest::addColumn<double>("asked");
+    // The designed size, as a share of the display's in each direction.
+    QTest::addColumn<double>("share");
+    QTest::newRow("fits at the scale asked") << 0.5 << 0.4;
+    QTest::newRow("fits only smaller than asked") << 0.9 << 1.5;
+    QTest::newRow("too big even at the scale asked") << 0.5 << 3.0;
+}
+
+// A scale below 1, which the program takes from Qt, shows the screen at that scale where the
+// display leaves room, smaller where it does not.
+void FitTest::scaleAskedBelowOne() {
+    QFETCH(double, asked);
+    QFETCH(double, share);
+    const struct Restore {
+        ~Restore() { forms::SetShownScale(1.0); }
+    } restore;
+    forms::SetShownScale(asked);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    forms::Runtime runtime;
+    BigScreen s(runtime, static_cast<int>(available.width() * share * 15),
+                static_cast<int>(available.height() * share * 15), forms::Screen::State::Normal);
+    runtime.ShowScreen(s);
+    QVERIFY(QTest::qWaitForWindowExposed(&s));
+    const double zoom =
+        std::min(asked, forms::FitZoom(s.DesignedClientSize(), available.size(), frameOf(s)));
+    QTRY_COMPARE(s.DisplayZoom(), zoom);
+    QCOMPARE(s.width(), static_cast<int>(s.DesignedClientSize().width() * zoom));
+    QVERIFY(available.contains(s.frameGeometry()));
+    const QRect designed = s.TwipsRect(9000, 4560, 1935, 735);
+    QVERIFY(std::abs(s.button->x() - designed.x() * zoom) <= 1);
+    QVERIFY(std::abs(s.button->width() - designed.width() * zoom) <= 1);
+    QVERIFY(s.title->font().pointSizeF() <= 13.5 * zoom + 1e-9);
+    QVERIFY(s.button->CaptionFits());
+    QCOMPARE(s.document->Zoom(), zoom);
 }
 
 QTEST_MAIN(FitTest)
