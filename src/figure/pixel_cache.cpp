@@ -19,6 +19,9 @@ constexpr int kTileWidth = ChangedTiles::kTileWidth;
 constexpr int kTileHeight = ChangedTiles::kTileHeight;
 
 QRgb* rowOf(QImage& image, int row) { return reinterpret_cast<QRgb*>(image.scanLine(row)); }
+const QRgb* constRowOf(const QImage& image, int row) {
+    return reinterpret_cast<const QRgb*>(image.constScanLine(row));
+}
 
 }  // namespace
 
@@ -96,6 +99,14 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
 void PixelCache::pictureChanged() {
     changed_.Reset(image_.size());
     changed_.AddAll();
+    dropShown();
+    shownRows_.assign(inkedRows_.size(), 0);
+}
+
+void PixelCache::dropShown() {
+    std::fill(shownRows_.begin(), shownRows_.end(), 0);
+    shownTiles_.clear();
+    std::vector<QRgb>().swap(shownPixels_);
 }
 
 bool PixelCache::ensurePicture() {
@@ -116,6 +127,7 @@ void PixelCache::SetBackground(const QColor& colour, const DrawingRecord& record
     if (image_.isNull()) return;
     image_.fill(background_);
     std::fill(inkedRows_.begin(), inkedRows_.end(), 0);
+    dropShown();
     changed_.AddAll();
     record.ForEach([this](const Primitive& p, const DrawingFrame& f) { Draw(p, f); });
 }
@@ -123,6 +135,8 @@ void PixelCache::SetBackground(const QColor& colour, const DrawingRecord& record
 void PixelCache::Release() {
     image_ = QImage();
     std::vector<std::uint64_t>().swap(inkedRows_);
+    dropShown();
+    std::vector<std::uint64_t>().swap(shownRows_);
     changed_.Reset(QSize());
 }
 
@@ -142,8 +156,11 @@ void PixelCache::span(int row, int x0, int x1, QRgb rgb) {
     for (int from = x0; from < x1;) {
         const int column = from / kTileWidth;
         const int to = std::min(x1, (column + 1) * kTileWidth);
-        inkedRows_[firstTile + static_cast<std::size_t>(column)] |= bit;
-        if (std::any_of(pixels + from, pixels + to, [rgb](QRgb pixel) { return pixel != rgb; }))
+        const std::size_t tile = firstTile + static_cast<std::size_t>(column);
+        inkedRows_[tile] |= bit;
+        // A row kept as shown is compared as a whole when the changes are taken.
+        if ((shownRows_[tile] & bit) == 0 &&
+            std::any_of(pixels + from, pixels + to, [rgb](QRgb pixel) { return pixel != rgb; }))
             changed_.Add(from, row, to, row + 1);
         from = to;
     }
@@ -210,15 +227,32 @@ void PixelCache::Erase() {
         const std::uint64_t rows = std::exchange(inkedRows_[tile], 0);
         if (rows == 0) continue;
         const QRect area = tileRect(tile);
-        // What changed is the box of the pixels that held ink.
+        // The rows of ink are kept as shown, while there is room; a tile kept already by an
+        // earlier erase keeps what it had.
+        const auto room = kMaxShownPixels - std::min(kMaxShownPixels, shownPixels_.size());
+        if (shownRows_[tile] == 0 &&
+            static_cast<std::size_t>(std::popcount(rows)) * kTileWidth <= room) {
+            shownRows_[tile] = rows;
+            shownTiles_.push_back({tile, shownPixels_.size()});
+            for (std::uint64_t r = rows; r != 0; r &= r - 1) {
+                const QRgb* pixels = constRowOf(image_, area.top() + std::countr_zero(r));
+                shownPixels_.insert(shownPixels_.end(), pixels + area.left(),
+                                    pixels + area.left() + area.width());
+                shownPixels_.resize(shownPixels_.size() + kTileWidth - area.width());
+            }
+        }
+        // What changed is the box of the pixels that held ink, outside the rows kept.
         int left = area.right() + 1, right = area.left(), top = area.bottom() + 1, bottom = top;
         for (std::uint64_t inked = rows; inked != 0; inked &= inked - 1) {
-            const int row = area.top() + std::countr_zero(inked);
+            const int r = std::countr_zero(inked);
+            const int row = area.top() + r;
             if (row > area.bottom()) break;
+            const bool kept = (shownRows_[tile] >> r & 1U) != 0;
             QRgb* const pixels = rowOf(image_, row);
             for (int x = area.left(); x <= area.right(); ++x) {
                 if (pixels[x] == background) continue;
                 pixels[x] = background;
+                if (kept) continue;
                 left = std::min(left, x);
                 right = std::max(right, x + 1);
                 if (top > area.bottom()) top = row;
@@ -229,7 +263,31 @@ void PixelCache::Erase() {
     }
 }
 
+void PixelCache::compareShown() {
+    for (const ShownTile& shown : shownTiles_) {
+        const QRect area = tileRect(shown.tile);
+        const QRgb* before = shownPixels_.data() + shown.shownAt;
+        int left = area.right() + 1, right = area.left(), top = area.bottom() + 1, bottom = top;
+        for (std::uint64_t rows = std::exchange(shownRows_[shown.tile], 0); rows != 0;
+             rows &= rows - 1, before += kTileWidth) {
+            const int row = area.top() + std::countr_zero(rows);
+            const QRgb* const pixels = constRowOf(image_, row);
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (pixels[x] == before[x - area.left()]) continue;
+                left = std::min(left, x);
+                right = std::max(right, x + 1);
+                if (top > area.bottom()) top = row;
+                bottom = row + 1;
+            }
+        }
+        if (left < right) changed_.Add(left, top, right, bottom);
+    }
+    shownTiles_.clear();
+    shownPixels_.clear();
+}
+
 QRegion PixelCache::TakeChangedRegion() {
+    compareShown();
     QRegion region = changed_.Region();
     changed_.Clear();
     return region;

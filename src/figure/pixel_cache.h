@@ -34,7 +34,8 @@ public:
 
     // One primitive on top of the picture, placed under the frame it was drawn in.
     void Draw(const Primitive& primitive, const DrawingFrame& frame);
-    // Back to the background wherever there was ink.
+    // Back to the background wherever there was ink. What the erase changed is known with the
+    // next changed region: a drawing erased and drawn again the same changes nothing there.
     void Erase();
     // Lets go of the picture's memory; the picture comes back, blank, with the next drawing.
     void Release();
@@ -64,6 +65,9 @@ private:
     QRect tileRect(std::size_t tile) const;
     // A new picture: every tile to repaint, and those drawn on as inkedRows_ says.
     void pictureChanged();
+    // The changes of the rows kept as shown: where they now differ from what they held.
+    void compareShown();
+    void dropShown();
 
     QImage image_;
     QSize logical_;
@@ -75,6 +79,22 @@ private:
     // For each tile, the rows of it drawn on since the last erase, bit r for its row r: an erase
     // touches only those.
     std::vector<std::uint64_t> inkedRows_;
+    // The rows of ink an erase took away, as the window last showed them, until the changed region
+    // is next taken: the pixels drawn there meanwhile are compared with them then, not as they are
+    // drawn. The calibration screen erases its axes and figure at each step to the left and draws
+    // them again: with the axes repainted, that step took 2.64 ms instead of 1.40 from the key
+    // to the pixels on a 3840 x 2160 X server (0.81 of a whole-window repaint instead of 0.45).
+    // For each tile, the rows of it kept (bit r for its row r); the tiles kept, in order, each
+    // with its rows' pixels in shownPixels_ from shownAt, kTileWidth a row.
+    std::vector<std::uint64_t> shownRows_;
+    struct ShownTile {
+        std::size_t tile;
+        std::size_t shownAt;
+    };
+    std::vector<ShownTile> shownTiles_;
+    std::vector<QRgb> shownPixels_;
+    // Beyond that many pixels kept, an erase's changes are known at once.
+    static constexpr std::size_t kMaxShownPixels = std::size_t{1} << 20;
     static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a word");
 };
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "controls.h"
+#include "drawing_picture.h"
 
 namespace forms {
 

@@ -486,20 +486,6 @@ void DocumentContainer::paintEvent(QPaintEvent* event) {
     if (hasFocus()) paintFocusMark(p, *this);
 }
 
-DrawingPicture::DrawingPicture(QWidget* parent) : QWidget(parent) {
-    InstallAccessibility();
-    setFocusPolicy(Qt::NoFocus);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAccessibleName(QStringLiteral("Disegno"));
-}
-
-void DrawingPicture::SetDescription(const QString& description) {
-    if (description_ == description) return;
-    description_ = description;
-    QAccessibleEvent changed(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&changed);
-}
-
 Announcement::Announcement(QWidget* parent) : QWidget(parent) {
     InstallAccessibility();
     setFocusPolicy(Qt::NoFocus);

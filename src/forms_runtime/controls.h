@@ -233,20 +233,6 @@ private:
     double zoom_ = 1.0;
 };
 
-// What a screen reader knows of a screen's drawing: an image over the whole client area, below
-// the controls, that takes neither the focus nor the mouse and whose description tells what is
-// drawn. A new description is announced to the screen reader, and the focus stays where it is.
-class DrawingPicture : public QWidget {
-    Q_OBJECT
-public:
-    explicit DrawingPicture(QWidget* parent);
-    void SetDescription(const QString& description);
-    const QString& Description() const { return description_; }
-
-private:
-    QString description_;
-};
-
 // A notice for a screen reader, news of what the program has just done: an object that is
 // spoken each time it is shown, with the text it is given. It shows nothing on the screen.
 class Announcement : public QWidget {

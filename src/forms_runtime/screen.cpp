@@ -25,52 +25,6 @@ namespace forms {
 
 namespace {
 
-// What changed on a surface since it was last asked, in the logical pixels of its window.
-QRegion takeChanges(RasterSurface& surface) {
-    return LogicalRegion(surface.TakeChangedRegion(), surface.Picture().devicePixelRatio());
-}
-
-// The screen's surface: what is drawn on it is repainted once the handler that draws has run to
-// its end, and only where the picture changed.
-class WindowSurface final : public RasterSurface {
-public:
-    explicit WindowSurface(Screen& screen) : screen_(screen) {}
-    void PlotPoint(double x, double y) override {
-        RasterSurface::PlotPoint(x, y);
-        changed();
-    }
-    void PlotPoint(double x, double y, const QColor& colour) override {
-        RasterSurface::PlotPoint(x, y, colour);
-        changed();
-    }
-    void DrawLine(double x1, double y1, double x2, double y2) override {
-        RasterSurface::DrawLine(x1, y1, x2, y2);
-        changed();
-    }
-    void DrawLine(double x1, double y1, double x2, double y2, const QColor& colour) override {
-        RasterSurface::DrawLine(x1, y1, x2, y2, colour);
-        changed();
-    }
-    void ClearSurface() override {
-        RasterSurface::ClearSurface();
-        changed();
-    }
-
-private:
-    void changed() {
-        if (pending_) return;
-        pending_ = true;
-        QMetaObject::invokeMethod(
-            &screen_, [this] { repaintChanges(); }, Qt::QueuedConnection);
-    }
-    void repaintChanges() {
-        pending_ = false;
-        screen_.update(takeChanges(*this));
-    }
-    Screen& screen_;
-    bool pending_ = false;
-};
-
 // How long a screen covered by a maximised screen brought to the front keeps its window buffer.
 // Letting go of a buffer keeps the program and the window system busy for several milliseconds,
 // and the screen in front is to be painted first: time enough for the window system to restack
@@ -82,17 +36,6 @@ constexpr int kReleaseCoveredAfterMs = 250;
 constexpr int kSettleBufferAfterMs = 10;
 
 }  // namespace
-
-QRegion LogicalRegion(const QRegion& devicePixels, qreal devicePixelRatio) {
-    if (devicePixelRatio == 1.0) return devicePixels;
-    QRegion logical;
-    for (const QRect& rect : devicePixels) {
-        logical += QRectF(rect.x() / devicePixelRatio, rect.y() / devicePixelRatio,
-                          rect.width() / devicePixelRatio, rect.height() / devicePixelRatio)
-                       .toAlignedRect();
-    }
-    return logical;
-}
 
 Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
                int designedHeightTwips, State state, Drawing drawing)
@@ -118,13 +61,10 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
     announcement_ = new Announcement(this);
     announcement_->setObjectName(QStringLiteral("Announcement"));
     if (drawing == Drawing::Surface) {
-        drawing_ = new DrawingPicture(this);
+        drawing_ = new DrawingPicture(this, palette().color(QPalette::Window), maximumSize());
         drawing_->setObjectName(QStringLiteral("Drawing"));
-        drawing_->setGeometry(rect());
-        surface_ = std::make_unique<WindowSurface>(*this);
-        surface_->SetBackground(palette().color(QPalette::Window));
-        surface_->SetMaximumSize(maximumSize());
-        surface_->Resize(designed_, devicePixelRatioF());
+        drawing_->Cover(rect());
+        surface_ = &drawing_->Surface();
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     runtime_.Register(*this);
@@ -141,42 +81,9 @@ void Screen::SetTabOrder(std::initializer_list<QWidget*> controls) {
     first_ = controls.size() > 0 ? *controls.begin() : nullptr;
 }
 
-void Screen::paintEvent(QPaintEvent* event) {
-    if (!surface_) {
-        QWidget::paintEvent(event);
-        return;
-    }
-    PaintSurface(event->region());
-}
-
-void Screen::PaintSurface(const QRegion& region) {
-    // Rectangle by rectangle: what changed is often spread thin over the window.
-    QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage& picture = surface_->Picture();
-    const qreal dpr = picture.devicePixelRatio();
-    // The picture covers the client area up to the largest display; beyond that, background.
-    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
-    for (const QRect& area : region) {
-        // Clipped to one rectangle, the picture is copied row by row; under the whole region
-        // each row would be cut into spans against it first.
-        p.setClipRect(area);
-        const QRect kept = area & pictureArea;
-        if (!kept.isEmpty()) {
-            const QRectF source(kept.x() * dpr, kept.y() * dpr, kept.width() * dpr,
-                                kept.height() * dpr);
-            p.drawImage(QRectF(kept), picture, source);
-        }
-        for (const QRect& rest : QRegion(area).subtracted(kept)) {
-            p.fillRect(rest, surface_->Background());
-        }
-    }
-}
-
 void Screen::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
-    if (surface_) surface_->Resize(size(), devicePixelRatioF());
-    if (drawing_ != nullptr) drawing_->setGeometry(rect());
+    if (drawing_ != nullptr) drawing_->Cover(rect());
     // Grown over the whole display again (restored, then resized by the user): the screens
     // behind are covered once more.
     if (isActiveWindow() && screen() != nullptr &&
@@ -329,9 +236,7 @@ void Screen::fillUncoveredWithBackground() {
 }
 
 void Screen::PaintDrawingNow() {
-    if (!surface_) return;
-    const QRegion changed = takeChanges(*surface_);
-    if (!changed.isEmpty()) repaint(changed);
+    if (drawing_ != nullptr) drawing_->PaintChangesNow();
 }
 
 bool Screen::PaintUncovered(const platform::Uncovered& uncovered) {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "figure/raster_surface.h"
+#include "drawing_picture.h"
 #include "platform/window_system.h"
 #include "runtime.h"
 #include "screen_fit.h"
@@ -19,7 +19,6 @@
 namespace forms {
 
 class Announcement;
-class DrawingPicture;
 
 // One screen of the program: a top-level window titled with the screen's name, whose controls
 // stand at their designed places in twips and are never laid out anew. A screen with a drawing
@@ -118,7 +117,6 @@ protected:
     void ShowMessage(const QString& text) { runtime_.ShowMessage(text, this); }
     void EndProgram() { runtime_.EndProgram(); }
 
-    void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -127,8 +125,6 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    // Paints the drawing surface's picture over the region of the client area.
-    void PaintSurface(const QRegion& region);
     // Loads the fonts of the controls' captions, and sets the captions, ahead of the first paint.
     void PrepareCaptionFonts();
     void boundToDisplays();
@@ -168,7 +164,7 @@ private:
     QSize designed_;
     State state_;
     double dpi_;
-    std::unique_ptr<RasterSurface> surface_;
+    RasterSurface* surface_ = nullptr;  // the drawing's, on a screen with one
     QWidget* first_ = nullptr;
     CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
     bool bufferReleased_ = false;
@@ -194,8 +190,5 @@ private:
 
 // Announce on the screen that holds the control.
 void AnnounceFrom(QWidget& control, const QString& text);
-
-// A region of a picture's pixels in the logical pixels of a window.
-QRegion LogicalRegion(const QRegion& devicePixels, qreal devicePixelRatio);
 
 }  // namespace forms

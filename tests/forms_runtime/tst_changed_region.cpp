@@ -61,18 +61,21 @@ double share(const QRegion& region, QSize size) {
     return area / (static_cast<double>(size.width()) * size.height());
 }
 
-// A screen with a drawing surface that notes the regions it repaints.
+// A screen with a drawing surface that notes the regions its drawing repaints.
 class PaintNotingScreen : public forms::Screen {
 public:
     explicit PaintNotingScreen(forms::Runtime& runtime)
         : forms::Screen(runtime, QStringLiteral("Noting"), 15000, 12000, State::Normal,
-                        Drawing::Surface) {}
+                        Drawing::Surface) {
+        AccessibleDrawing()->installEventFilter(this);
+    }
     QRegion painted;
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        painted += event->region();
-        forms::Screen::paintEvent(event);
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == AccessibleDrawing() && event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return forms::Screen::eventFilter(watched, event);
     }
 };
 
@@ -187,15 +190,11 @@ void ChangedRegionTest::drawingOverItselfChangesNothing() {
              qPrintable(QString::number(share(region, QSize(640, 480)))));
     ellipse(s, 30);
     QVERIFY(s.TakeChangedRegion().isEmpty());
-    // Erased and drawn again the same, as the calibration screen does when the ratio goes back:
-    // what changes meanwhile lies on the tiles the drawing covers, nowhere else.
-    const QRegion inked = s.InkedRegion();
+    // Erased and drawn again the same, as the calibration screen does when the ratio goes back.
     s.ClearSurface();
     draw(s, Action::Axes);
     ellipse(s, 30);
-    const QRegion again = s.TakeChangedRegion();
-    QVERIFY(!again.isEmpty());
-    QVERIFY(again.subtracted(inked).isEmpty());
+    QVERIFY(s.TakeChangedRegion().isEmpty());
     // A dot of another colour on the ring is a change.
     s.PlotPoint(90, 50, Qt::blue);
     QVERIFY(s.TakeChangedRegion().contains(QPoint(576, 240)));
