@@ -46,8 +46,9 @@ struct DeviceMapping {
 };
 
 // What a dot is: a square, centred on its position, whose side is the pen's width in logical
-// pixels at the device pixel ratio, rounded to whole device pixels and at least one. A line is
-// that square swept from one end to the other (square caps); a line of no length is a dot.
+// pixels at the device pixel ratio, rounded to whole device pixels and at least one, whatever the
+// size of the picture it is drawn on. A line is that square swept from one end to the other
+// (square caps); a line of no length is a dot.
 inline double DotSide(int penWidth, double devicePixelRatio) {
     return std::max(1.0, std::round(penWidth * devicePixelRatio));
 }

@@ -23,6 +23,16 @@ const QRgb* constRowOf(const QImage& image, int row) {
     return reinterpret_cast<const QRgb*>(image.constScanLine(row));
 }
 
+// The columns [from, to) of a tile, as bits of its columns.
+std::uint32_t columnsOf(int from, int to) {
+    constexpr int kBits = 32;
+    from = std::clamp(from, 0, kBits);
+    to = std::clamp(to, 0, kBits);
+    if (from >= to) return 0;
+    const std::uint32_t upTo = to == kBits ? ~std::uint32_t{0} : (std::uint32_t{1} << to) - 1;
+    return upTo & ~((std::uint32_t{1} << from) - 1);
+}
+
 }  // namespace
 
 void PixelCache::SetMaximumSize(QSize logicalSize) {
@@ -67,16 +77,15 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
     const QImage old = std::exchange(image_, std::move(grown));
     const int oldColumns = (old.width() + kTileWidth - 1) / kTileWidth;
     const std::vector<std::uint64_t> oldRows = std::exchange(inkedRows_, {});
-    const int tileRows = (image_.height() + kTileHeight - 1) / kTileHeight;
-    inkedRows_.assign(static_cast<std::size_t>(tileColumns()) * tileRows, 0);
+    const std::vector<std::uint32_t> oldInkedColumns = std::exchange(inkedColumns_, {});
+    resetInk();
     if (newRatio) {
         pictureChanged();
         // Every primitive again, at its place under the scale and client area it was drawn in.
         record.ForEach([this](const Primitive& p, const DrawingFrame& f) { Draw(p, f); });
         return;
     }
-    // The same pixels at the same places, as far as both pictures reach, and the same rows of
-    // the tiles drawn on.
+    // The same pixels at the same places, as far as both pictures reach, and the same ink.
     const int rows = std::min(size.height(), old.height());
     const auto bytes = static_cast<std::size_t>(std::min(size.width(), old.width())) * 4;
     for (int row = 0; row < rows; ++row) {
@@ -89,11 +98,24 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
             height == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << height) - 1;
         const int tileRow = top / kTileHeight;
         for (int column = 0; column < columns; ++column) {
-            inkedRows_[static_cast<std::size_t>(tileRow * tileColumns() + column)] =
-                oldRows[static_cast<std::size_t>(tileRow * oldColumns + column)] & kept;
+            const auto from = static_cast<std::size_t>(tileRow * oldColumns + column);
+            const auto to = static_cast<std::size_t>(tileRow * tileColumns() + column);
+            inkedRows_[to] = oldRows[from] & kept;
+            const std::uint32_t inside = columnsOf(0, size.width() - column * kTileWidth);
+            for (std::uint64_t inked = inkedRows_[to]; inked != 0; inked &= inked - 1) {
+                const int row = std::countr_zero(inked);
+                inkedColumns_[rowEntry(to, row)] = oldInkedColumns[rowEntry(from, row)] & inside;
+            }
         }
     }
     pictureChanged();
+}
+
+void PixelCache::resetInk() {
+    const auto tiles = static_cast<std::size_t>(tileColumns()) *
+                       static_cast<std::size_t>((image_.height() + kTileHeight - 1) / kTileHeight);
+    inkedRows_.assign(tiles, 0);
+    inkedColumns_.assign(tiles * kTileHeight, 0);
 }
 
 void PixelCache::pictureChanged() {
@@ -101,12 +123,17 @@ void PixelCache::pictureChanged() {
     changed_.AddAll();
     dropShown();
     shownRows_.assign(inkedRows_.size(), 0);
+    shownColumns_.assign(inkedColumns_.size(), 0);
 }
 
 void PixelCache::dropShown() {
-    std::fill(shownRows_.begin(), shownRows_.end(), 0);
+    for (const std::size_t tile : shownTiles_) {
+        shownRows_[tile] = 0;
+        std::fill_n(shownColumns_.begin() + static_cast<std::ptrdiff_t>(rowEntry(tile, 0)),
+                    kTileHeight, 0);
+    }
     shownTiles_.clear();
-    std::vector<QRgb>().swap(shownPixels_);
+    shownPixels_.clear();
 }
 
 bool PixelCache::ensurePicture() {
@@ -116,8 +143,7 @@ bool PixelCache::ensurePicture() {
     picture.fill(background_);
     picture.setDevicePixelRatio(dpr_);
     image_ = std::move(picture);
-    const int tileRows = (image_.height() + kTileHeight - 1) / kTileHeight;
-    inkedRows_.assign(static_cast<std::size_t>(tileColumns()) * tileRows, 0);
+    resetInk();
     pictureChanged();
     return true;
 }
@@ -127,6 +153,7 @@ void PixelCache::SetBackground(const QColor& colour, const DrawingRecord& record
     if (image_.isNull()) return;
     image_.fill(background_);
     std::fill(inkedRows_.begin(), inkedRows_.end(), 0);
+    std::fill(inkedColumns_.begin(), inkedColumns_.end(), 0);
     dropShown();
     changed_.AddAll();
     record.ForEach([this](const Primitive& p, const DrawingFrame& f) { Draw(p, f); });
@@ -134,17 +161,13 @@ void PixelCache::SetBackground(const QColor& colour, const DrawingRecord& record
 
 void PixelCache::Release() {
     image_ = QImage();
+    shownTiles_.clear();
+    std::vector<ShownPixel>().swap(shownPixels_);
     std::vector<std::uint64_t>().swap(inkedRows_);
-    dropShown();
+    std::vector<std::uint32_t>().swap(inkedColumns_);
     std::vector<std::uint64_t>().swap(shownRows_);
+    std::vector<std::uint32_t>().swap(shownColumns_);
     changed_.Reset(QSize());
-}
-
-int PixelCache::dotSide(int penWidth) const {
-    // No dot needs to be wider than the picture: a wider pen covers it all the same, and its
-    // size stays far inside the range of int.
-    const double limit = 2.0 * std::max(image_.width(), image_.height()) + 2.0;
-    return static_cast<int>(std::min(DotSide(penWidth, dpr_), limit));
 }
 
 void PixelCache::span(int row, int x0, int x1, QRgb rgb) {
@@ -152,16 +175,22 @@ void PixelCache::span(int row, int x0, int x1, QRgb rgb) {
     const auto firstTile = static_cast<std::size_t>(row / kTileHeight * tileColumns());
     const std::uint64_t bit = std::uint64_t{1} << (row % kTileHeight);
     // Drawn over itself (an axis drawn again, a dot of the same colour), nothing changes: tile
-    // by tile, only where a pixel takes another colour.
+    // by tile, only where a pixel takes another colour. A pixel kept as shown is compared when
+    // the changes are taken.
     for (int from = x0; from < x1;) {
         const int column = from / kTileWidth;
-        const int to = std::min(x1, (column + 1) * kTileWidth);
+        const int left = column * kTileWidth;
+        const int to = std::min(x1, left + kTileWidth);
         const std::size_t tile = firstTile + static_cast<std::size_t>(column);
+        const std::size_t entry = rowEntry(tile, row);
         inkedRows_[tile] |= bit;
-        // A row kept as shown is compared as a whole when the changes are taken.
-        if ((shownRows_[tile] & bit) == 0 &&
-            std::any_of(pixels + from, pixels + to, [rgb](QRgb pixel) { return pixel != rgb; }))
-            changed_.Add(from, row, to, row + 1);
+        inkedColumns_[entry] |= columnsOf(from - left, to - left);
+        const std::uint32_t shown = (shownRows_[tile] & bit) != 0 ? shownColumns_[entry] : 0;
+        for (int x = from; x < to; ++x) {
+            if (pixels[x] == rgb || (shown >> (x - left) & 1U) != 0) continue;
+            changed_.Add(x, row, to, row + 1);
+            break;
+        }
         from = to;
     }
     std::fill(pixels + x0, pixels + x1, rgb);
@@ -169,7 +198,7 @@ void PixelCache::span(int row, int x0, int x1, QRgb rgb) {
 
 // The dot's square: the pixels whose centres it covers.
 void PixelCache::dot(double dx, double dy, int penWidth, QRgb rgb) {
-    const double half = dotSide(penWidth) / 2.0;
+    const double half = DotSide(penWidth, dpr_) / 2.0;
     const auto [firstRow, endRow] = PixelsWithin(dy - half, dy + half);
     const auto [from, to] = PixelsWithin(dx - half, dx + half);
     const int top = static_cast<int>(std::clamp(firstRow, 0.0, double(image_.height())));
@@ -183,7 +212,7 @@ void PixelCache::dot(double dx, double dy, int penWidth, QRgb rgb) {
 // The dot's square swept from one end to the other: each row gets the pixels whose centres lie
 // inside the swept shape.
 void PixelCache::line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb) {
-    const double half = dotSide(penWidth) / 2.0;
+    const double half = DotSide(penWidth, dpr_) / 2.0;
     const double w = image_.width(), h = image_.height();
     const auto [firstRow, endRow] = PixelsWithin(std::min(ay, by) - half, std::max(ay, by) + half);
     const int top = static_cast<int>(std::clamp(firstRow, 0.0, h));
@@ -227,35 +256,31 @@ void PixelCache::Erase() {
         const std::uint64_t rows = std::exchange(inkedRows_[tile], 0);
         if (rows == 0) continue;
         const QRect area = tileRect(tile);
-        // The rows of ink are kept as shown, while there is room; a tile kept already by an
-        // earlier erase keeps what it had.
-        const auto room = kMaxShownPixels - std::min(kMaxShownPixels, shownPixels_.size());
-        if (shownRows_[tile] == 0 &&
-            static_cast<std::size_t>(std::popcount(rows)) * kTileWidth <= room) {
-            shownRows_[tile] = rows;
-            shownTiles_.push_back({tile, shownPixels_.size()});
-            for (std::uint64_t r = rows; r != 0; r &= r - 1) {
-                const QRgb* pixels = constRowOf(image_, area.top() + std::countr_zero(r));
-                shownPixels_.insert(shownPixels_.end(), pixels + area.left(),
-                                    pixels + area.left() + area.width());
-                shownPixels_.resize(shownPixels_.size() + kTileWidth - area.width());
-            }
-        }
-        // What changed is the box of the pixels that held ink, outside the rows kept.
+        // The ink is kept as shown while there is room, unless an earlier erase kept the tile's:
+        // then what is shown is what that one kept.
+        const bool keep = shownRows_[tile] == 0 && shownPixels_.size() < kMaxShownPixels;
+        if (keep) shownTiles_.push_back(tile);
+        // Otherwise what changed is the box of the pixels that held ink.
         int left = area.right() + 1, right = area.left(), top = area.bottom() + 1, bottom = top;
         for (std::uint64_t inked = rows; inked != 0; inked &= inked - 1) {
             const int r = std::countr_zero(inked);
             const int row = area.top() + r;
-            if (row > area.bottom()) break;
-            const bool kept = (shownRows_[tile] >> r & 1U) != 0;
+            const std::size_t entry = rowEntry(tile, r);
+            const std::uint32_t columns = std::exchange(inkedColumns_[entry], 0);
             QRgb* const pixels = rowOf(image_, row);
-            for (int x = area.left(); x <= area.right(); ++x) {
+            if (keep) {
+                shownRows_[tile] |= std::uint64_t{1} << r;
+                shownColumns_[entry] = columns;
+            }
+            for (std::uint32_t held = columns; held != 0; held &= held - 1) {
+                const int x = area.left() + std::countr_zero(held);
+                if (keep) shownPixels_.push_back({x, row, pixels[x]});
                 if (pixels[x] == background) continue;
                 pixels[x] = background;
-                if (kept) continue;
+                if (keep) continue;
                 left = std::min(left, x);
                 right = std::max(right, x + 1);
-                if (top > area.bottom()) top = row;
+                top = std::min(top, row);
                 bottom = row + 1;
             }
         }
@@ -264,26 +289,11 @@ void PixelCache::Erase() {
 }
 
 void PixelCache::compareShown() {
-    for (const ShownTile& shown : shownTiles_) {
-        const QRect area = tileRect(shown.tile);
-        const QRgb* before = shownPixels_.data() + shown.shownAt;
-        int left = area.right() + 1, right = area.left(), top = area.bottom() + 1, bottom = top;
-        for (std::uint64_t rows = std::exchange(shownRows_[shown.tile], 0); rows != 0;
-             rows &= rows - 1, before += kTileWidth) {
-            const int row = area.top() + std::countr_zero(rows);
-            const QRgb* const pixels = constRowOf(image_, row);
-            for (int x = area.left(); x <= area.right(); ++x) {
-                if (pixels[x] == before[x - area.left()]) continue;
-                left = std::min(left, x);
-                right = std::max(right, x + 1);
-                if (top > area.bottom()) top = row;
-                bottom = row + 1;
-            }
-        }
-        if (left < right) changed_.Add(left, top, right, bottom);
+    for (const ShownPixel& shown : shownPixels_) {
+        if (constRowOf(image_, shown.y)[shown.x] != shown.was)
+            changed_.Add(shown.x, shown.y, shown.x + 1, shown.y + 1);
     }
-    shownTiles_.clear();
-    shownPixels_.clear();
+    dropShown();
 }
 
 QRegion PixelCache::TakeChangedRegion() {

@@ -58,16 +58,17 @@ private:
     void dot(double dx, double dy, int penWidth, QRgb rgb);
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
     void span(int row, int x0, int x1, QRgb rgb);
-    int dotSide(int penWidth) const;
     // A client area's size in device pixels, as far as the picture keeps it.
     QSize deviceSizeOf(QSize logical) const;
     int tileColumns() const;
     QRect tileRect(std::size_t tile) const;
     // A new picture: every tile to repaint, and those drawn on as inkedRows_ says.
     void pictureChanged();
-    // The changes of the rows kept as shown: where they now differ from what they held.
+    // The changes of the pixels kept as shown: where they now differ from what they showed.
     void compareShown();
     void dropShown();
+    // The bookkeeping of where there is ink, for a new picture, none.
+    void resetInk();
 
     QImage image_;
     QSize logical_;
@@ -76,26 +77,35 @@ private:
     QColor background_ = Qt::white;
     // The tiles changed since TakeChangedRegion().
     ChangedTiles changed_;
-    // For each tile, the rows of it drawn on since the last erase, bit r for its row r: an erase
-    // touches only those.
+    // Where there is ink: for each tile, the rows of it drawn on since the last erase (bit r for
+    // its row r), and for each row of each tile, its columns drawn on (bit c for its column c).
+    // An erase touches only those pixels.
     std::vector<std::uint64_t> inkedRows_;
-    // The rows of ink an erase took away, as the window last showed them, until the changed region
-    // is next taken: the pixels drawn there meanwhile are compared with them then, not as they are
-    // drawn. The calibration screen erases its axes and figure at each step to the left and draws
-    // them again: with the axes repainted, that step took 2.64 ms instead of 1.40 from the key
-    // to the pixels on a 3840 x 2160 X server (0.81 of a whole-window repaint instead of 0.45).
-    // For each tile, the rows of it kept (bit r for its row r); the tiles kept, in order, each
-    // with its rows' pixels in shownPixels_ from shownAt, kTileWidth a row.
-    std::vector<std::uint64_t> shownRows_;
-    struct ShownTile {
-        std::size_t tile;
-        std::size_t shownAt;
-    };
-    std::vector<ShownTile> shownTiles_;
-    std::vector<QRgb> shownPixels_;
-    // Beyond that many pixels kept, an erase's changes are known at once.
-    static constexpr std::size_t kMaxShownPixels = std::size_t{1} << 20;
+    std::vector<std::uint32_t> inkedColumns_;
     static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a word");
+    static_assert(ChangedTiles::kTileWidth <= 32, "a tile's columns are the bits of a word");
+    // The entry of a picture row in a tile, in inkedColumns_ and shownColumns_.
+    static std::size_t rowEntry(std::size_t tile, int row) {
+        return tile * ChangedTiles::kTileHeight +
+               static_cast<std::size_t>(row % ChangedTiles::kTileHeight);
+    }
+    // The ink an erase took away, as the window last showed it, until the changed region is next
+    // taken: the pixels drawn there meanwhile are compared with it then, not as they are drawn.
+    // The calibration screen erases its axes and figure at each step to the left and draws them
+    // again: with the axes and the unchanged dots repainted, that step took 2.64 ms instead of
+    // 1.40 from the key to the pixels on a 3840 x 2160 X server (0.81 of a whole-window repaint
+    // instead of 0.45). For each tile and each of its rows, the pixels kept so (as inkedRows_
+    // and inkedColumns_); the tiles kept, and each pixel kept with what it showed.
+    std::vector<std::uint64_t> shownRows_;
+    std::vector<std::uint32_t> shownColumns_;
+    std::vector<std::size_t> shownTiles_;
+    struct ShownPixel {
+        int x, y;
+        QRgb was;
+    };
+    std::vector<ShownPixel> shownPixels_;
+    // Beyond that many pixels kept, an erase's changes are known at once.
+    static constexpr std::size_t kMaxShownPixels = std::size_t{1} << 18;
 };
 
 }  // namespace forms

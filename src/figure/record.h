@@ -71,7 +71,6 @@ private:
     DrawingFrame frame_;
 };
 
-
 template <class Visit>
 void DrawingRecord::ForEach(Visit&& visit) const {
     auto asFloat = [](std::uint32_t w) {
