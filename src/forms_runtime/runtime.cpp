@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QScreen>
@@ -279,7 +280,7 @@ void Runtime::ShowScreen(Screen& screen) {
 
 void Runtime::ShowScreen(const ScreenHandle& screen) { ShowScreen(screen.Get()); }
 
-void Runtime::ShowMessage(const QString& text, Screen* opener) {
+void Runtime::ShowMessage(const QString& text, Screen* opener, const QString& spoken) {
     if (d_->hooks.showMessage) {
         d_->hooks.showMessage(text);
         return;
@@ -288,6 +289,11 @@ void Runtime::ShowMessage(const QString& text, Screen* opener) {
     QMessageBox box(QMessageBox::NoIcon, QString::fromLatin1(kApplicationTitle), text,
                     QMessageBox::Ok, opener);
     box.setWindowModality(Qt::ApplicationModal);
+    if (!spoken.isEmpty()) {
+        for (QLabel* label : box.findChildren<QLabel*>()) {
+            if (label->text() == text) label->setAccessibleName(spoken);
+        }
+    }
     d_->box = &box;
     box.exec();
     d_->box = nullptr;

@@ -57,7 +57,8 @@ public:
 
     // A modal box over `opener` with the text, one OK button and the title "Cicloide"; returns
     // after OK, with the keyboard focus back on `opener`.
-    void ShowMessage(const QString& text, Screen* opener);
+    // A screen reader reads `spoken` in place of the text, when it is given.
+    void ShowMessage(const QString& text, Screen* opener, const QString& spoken = {});
 
     // Ends the program at once, every window with it.
     void EndProgram();

@@ -114,7 +114,9 @@ public:
 protected:
     // What the screens' handlers call: the runtime's operations, as this screen's.
     void ShowScreen(const ScreenHandle& screen) { runtime_.ShowScreen(screen); }
-    void ShowMessage(const QString& text) { runtime_.ShowMessage(text, this); }
+    void ShowMessage(const QString& text, const QString& spoken = {}) {
+        runtime_.ShowMessage(text, this, spoken);
+    }
     void EndProgram() { runtime_.EndProgram(); }
 
     void resizeEvent(QResizeEvent* event) override;

@@ -120,7 +120,9 @@ void Form3::Command2_Click() {
     if (Miocolor < 0) Miocolor = 0;
     if (Miocolor > 6) Miocolor = 0;
     if (*PM == 0.0) {
-        ShowMessage(QStringLiteral("Parametro(r) non può essere 0"));
+        // Heard without the parentheses, r told from R.
+        ShowMessage(QStringLiteral("Parametro(r) non può essere 0"),
+                    QStringLiteral("Parametro erre piccola non può essere 0"));
         return;
     }
     ShowScreen(form4_);

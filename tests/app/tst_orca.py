@@ -127,19 +127,38 @@ except GLib.Error as error:
     fail(f"the accessibility bus (org.a11y.Bus) could not be turned on: {error.message}")
 
 
+def other_orcas():
+    """Orca processes of this user, anywhere on the machine."""
+    found = subprocess.run(["pgrep", "-u", str(os.getuid()), "-x", "orca"], capture_output=True,
+                           text=True).stdout.split()
+    return [pid for pid in found if not any(str(p.pid) == pid for p in processes)]
+
+
 def start_orca():
     if shutil.which("orca") is None:
         fail("orca is not installed")
-    # Orca refuses to start while another Orca of the same user runs, anywhere on the machine.
-    log = open(os.path.join(home, "orca.log"), "w")
-    orca = subprocess.Popen(["orca"], env=env, stdout=log, stderr=subprocess.STDOUT)
-    processes.append(orca)
+    # Orca refuses to start while another Orca of the same user runs, anywhere on the machine:
+    # another run of this test, say, is waited for.
+    deadline = time.monotonic() + 3 * TIMEOUT_S
+    while True:
+        while other_orcas():
+            if time.monotonic() > deadline:
+                fail(f"another Orca of this user runs (pid {' '.join(other_orcas())}) and did not "
+                     f"end within {3 * TIMEOUT_S} s")
+            time.sleep(0.2)
+        log = open(os.path.join(home, "orca.log"), "w")
+        orca = subprocess.Popen(["orca"], env=env, stdout=log, stderr=subprocess.STDOUT)
+        processes.append(orca)
 
-    def greeted():
-        if orca.poll() is not None:
+        def greeted():
+            return orca.poll() is not None or spoken().strip()
+        wait_for("Orca's first words through speech-dispatcher (its greeting)", greeted)
+        if orca.poll() is None:
+            return
+        # Another Orca that started meanwhile is waited for too.
+        if not other_orcas() or time.monotonic() > deadline:
             fail(f"Orca ended with status {orca.returncode} before it spoke")
-        return spoken().strip()
-    wait_for("Orca's first words through speech-dispatcher (its greeting)", greeted)
+        processes.remove(orca)
 
 
 def start_program():
@@ -260,6 +279,20 @@ hear("back on the red R box", "Parametro erre grande", "non valido, casella vuot
 keys("type:30", "Tab", "Tab", "Return")
 hear("AVANTI to Form4", "Form4",
      "Curva 1, blu, erre grande 30, erre piccola 2, alfa 45, beta 45")
+# The drawing's menu reads the same every time it opens: its first item, heard once Down selects
+# it, is heard again at the second and third opening.
+first_item = None
+for opening in ("first", "second", "third"):
+    keys("shift+F10", "Down")
+    if first_item is None:
+        # What follows the echo of Shift.
+        heard = wait_for("the drawing's menu, first time: its first item",
+                         lambda: len(spoken()[mark:].strip().splitlines()) >= 2
+                         and spoken()[mark:].strip().splitlines()[1])
+        first_item = heard
+    hear(f"the drawing's menu, {opening} time", first_item)
+    keys("Escape")
+    hear(f"Escape from the drawing's menu, {opening} time", "ESCI", "pulsante")
 keys("shift+Tab")
 hear("shift+Tab to RIPRENDI", "RIPRENDI", "pulsante")
 keys("Return")
@@ -271,6 +304,12 @@ keys("shift+Tab")
 hear("shift+Tab to Cancella e riprendi", "Cancella e riprendi", "pulsante")
 keys("Return")
 hear("Cancella e riprendi", "Form3", "Disegno cancellato")
+
+# A zero r: its message heard with r told from R, without its parentheses.
+keys("shift+Tab", "ctrl+a", "type:0", "Tab", "Return")
+hear("AVANTI with r = 0", "Parametro erre piccola non può essere 0", "OK pulsante")
+keys("Return")
+hear("OK on the message", "AVANTI, attendere", "pulsante")
 
 # No sign read aloud by its name anywhere ("barra di scorrimento" is a scroll bar).
 said = spoken()
