@@ -1,7 +1,4 @@
 // The drawing screen as the user meets it: its buttons, and a figure at every activation.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
@@ -18,6 +15,7 @@
 #include <optional>
 
 #include "drawing/form4.h"
+#include "figure/full_disk.h"
 #include "figure/palette.h"
 #include "figure/picture_check.h"
 #include "forms_runtime/printing.h"
@@ -641,19 +639,14 @@ void TestForm4::printToAFileThatCannotBeWrittenIsTold() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(target);
-    // A disk that fills after a few hundred bytes, for any user, root included.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    rlimit small = saved;
-    small.rlim_cur = 300;
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const forms::PrintResult result =
-        forms::PrintOn(printer, [&](QPagedPaintDevice& pages, forms::PrintColours colours) {
-            s.form4.PrintTo(pages, colours);
+    forms::PrintResult result;
+    {
+        const FullDisk full;
+        QVERIFY(full.IsSet());
+        result = forms::PrintOn(printer, [&](QPagedPaintDevice& pages, forms::PrintColours c) {
+            s.form4.PrintTo(pages, c);
         });
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
+    }
     forms::SetPrintingModuleFolders({});
     QCOMPARE(int(result.outcome), int(forms::PrintOutcome::Failed));
     QVERIFY2(result.error.startsWith(QStringLiteral("Impossibile stampare nel file")),

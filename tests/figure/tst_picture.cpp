@@ -2,9 +2,6 @@
 // figure's positions in every format, the legend beside or below and never over the figure, black
 // and white with a mark for each curve, the paper of the regional format, the names a picture is
 // saved under, and a failed write that leaves the file as it was.
-#include <signal.h>
-#include <sys/resource.h>
-
 #include <QBuffer>
 #include <QDir>
 #include <QLocale>
@@ -19,6 +16,7 @@
 #include "figure/palette.h"
 #include "figure/picture.h"
 #include "figure_rig.h"
+#include "full_disk.h"
 #include "picture_check.h"
 
 namespace {
@@ -411,20 +409,15 @@ void TestPicture::failedWriteLeavesTheFileAsItWas() {
         }
     }
 
-    // A disk that fills after a few hundred bytes: writing past the limit fails as on a full
-    // disk, for any user, root included.
-    rlimit saved{};
-    getrlimit(RLIMIT_FSIZE, &saved);
-    const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
-    if (where.startsWith(QLatin1String("full"))) {
-        rlimit small = saved;
-        small.rlim_cur = 300;
-        QVERIFY(setrlimit(RLIMIT_FSIZE, &small) == 0);
+    picture::SaveResult result;
+    {
+        std::optional<FullDisk> full;
+        if (where.startsWith(QLatin1String("full"))) {
+            full.emplace();
+            QVERIFY(full->IsSet());
+        }
+        result = picture::Save(rig.record(), target, static_cast<picture::Format>(format));
     }
-    const picture::SaveResult result =
-        picture::Save(rig.record(), target, static_cast<picture::Format>(format));
-    setrlimit(RLIMIT_FSIZE, &saved);
-    signal(SIGXFSZ, oldHandler);
     if (readOnly) {
         QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
