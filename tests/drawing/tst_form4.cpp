@@ -653,6 +653,7 @@ void TestForm4::printToAFileThatCannotBeWrittenIsTold() {
              qPrintable(result.error));
     QVERIFY(result.error.contains(QStringLiteral("stampa.pdf")));
     QVERIFY(result.error.contains(QStringLiteral("\n\n")));
+    QVERIFY2(!result.error.contains(QStringLiteral("Unknown")), qPrintable(result.error));
     // The old file whole, and nothing else left.
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("old"));

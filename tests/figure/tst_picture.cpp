@@ -429,6 +429,7 @@ void TestPicture::failedWriteLeavesTheFileAsItWas() {
     const QStringList parts = result.error.split(QStringLiteral("\n\n"));
     QCOMPARE(parts.size(), 2);
     QVERIFY(!parts.at(1).trimmed().isEmpty());
+    QVERIFY2(!parts.at(1).contains(QStringLiteral("Unknown")), qPrintable(parts.at(1)));
     if (old) {
         QFile after(target);
         QVERIFY(after.open(QIODevice::ReadOnly));
