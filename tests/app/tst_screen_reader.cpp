@@ -34,6 +34,8 @@ private slots:
 
     void everyFocusableControlIsNamed_data();
     void everyFocusableControlIsNamed();
+    void noNameSpellsASign_data();
+    void noNameSpellsASign();
     void boxesAreLabelled_data();
     void boxesAreLabelled();
     void documentsAreRead_data();
@@ -137,6 +139,34 @@ void ScreenReaderTest::everyFocusableControlIsNamed() {
                  qPrintable(other->objectName()));
         QCOMPARE(accessible(other)->text(QAccessible::Name),
                  accessible(other)->text(QAccessible::Name).simplified());
+    }
+}
+
+void ScreenReaderTest::noNameSpellsASign_data() {
+    QTest::addColumn<int>("screen");
+    QTest::newRow("Form1") << 1;
+    QTest::newRow("Form2") << 2;
+    QTest::newRow("Form3") << 3;
+    QTest::newRow("Form4") << 4;
+}
+
+void ScreenReaderTest::noNameSpellsASign() {
+    QFETCH(int, screen);
+    reachForm4();
+    forms::Screen* screens[] = {&shell->form1(), shell->existingForm2(), shell->existingForm3(),
+                                shell->existingForm4()};
+    // A screen reader reads these signs aloud by their names ("trattino", "barra", "due punti",
+    // "punto e virgola", "aperta parentesi"), whatever a control shows.
+    const QString signs = QStringLiteral(";:/()-\u2013=+");
+    for (QWidget* control : screens[screen - 1]->findChildren<QWidget*>()) {
+        QAccessibleInterface* iface = accessible(control);
+        for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description}) {
+            const QString said = iface->text(t);
+            for (const QChar sign : signs) {
+                QVERIFY2(!said.contains(sign),
+                         qPrintable(control->objectName() + QStringLiteral(": ") + said));
+            }
+        }
     }
 }
 
