@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Memory of the real program on a desktop: the peak resident set after the whole flow to Form4,
-# and what a window resized far beyond the display costs, on Form2 and on Form4.
+# what a window resized far beyond the display costs, on Form2 and on Form4, and what opening and
+# closing the "Esplora" window 100 times (F2, then Esc) leaves.
 # usage: with-desktop.sh -s 3840x2160 bash memory_desktop.sh PATH-TO-CICLOIDE
 # Prints one line per figure, in kilobytes.
 set -u
@@ -69,6 +70,19 @@ wait_until maximised "$form4" || fail "Form4 is not maximised"
 rss=$(settled_rss)
 echo "flow to Form4 at $(xdpyinfo | awk '/dimensions/ {print $2}'): peak rss $(status VmHWM) kB, rss $rss kB"
 huge_resize "$form4" Form4
+shown() { xdotool search --onlyvisible --name '^Esplora$' >/dev/null; }
+hidden() { ! shown; }
+before=$(settled_rss)
+for i in $(seq 100); do
+  xdotool key F2
+  wait_until shown || fail "Esplora did not open the ${i}th time"
+  xdotool key Escape
+  wait_until hidden || fail "Esplora did not close the ${i}th time"
+  # The first time, as the window was made: the start of the cycles that follow.
+  [[ $i == 1 ]] && first=$(settled_rss)
+done
+after=$(settled_rss)
+echo "Esplora opened and closed 100 times: rss before $before kB, after the first $first kB, after the 100th $after kB, growth $((after - before)) kB (from the first: $((after - first)) kB)"
 echo "peak rss at the end $(status VmHWM) kB"
 kill "$pid"
 wait "$pid" 2>/dev/null

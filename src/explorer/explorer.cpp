@@ -634,8 +634,13 @@ void Explorer::hideEvent(QHideEvent* event) {
     stopPlay();
     QWidget::hideEvent(event);
     if (!event->spontaneous()) {
-        // The picture's memory goes with the window; it is drawn again when shown.
+        // The picture's memory goes with the window, and so does the window's own buffer (a
+        // window of the display's size holds tens of megabytes): both come back with the next
+        // showing.
         Drawing->Surface().Release();
+        QTimer::singleShot(0, this, [this] {
+            if (!isVisible()) destroy();
+        });
         emit Closed();
     }
 }
