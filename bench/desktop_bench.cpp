@@ -40,6 +40,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -371,6 +373,39 @@ public:
 
     int FailedChecks() const { return failedChecks_; }
 
+    // The times at which bursts of damage reports on the window titled title began, until the
+    // deadline: one for each frame the program put on the window.
+    std::vector<Clock::time_point> DamageBursts(const std::string& title,
+                                                Clock::time_point deadline) {
+        std::vector<Clock::time_point> bursts;
+        std::optional<Clock::time_point> last;
+        while (std::optional<Report> report = next(deadline)) {
+            const auto window = damaged(*report);
+            if (!window || Title(*window) != title) continue;
+            if (!last || report->at - *last > std::chrono::milliseconds(kBurstGapMs))
+                bursts.push_back(report->at);
+            last = report->at;
+        }
+        return bursts;
+    }
+
+    // A digest of the pixels of a rectangle of the window (0 when they cannot be read).
+    std::uint64_t PixelDigest(xcb_window_t window, Rect r) {
+        xcb_get_image_reply_t* image = xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(r.x),
+                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
+                          static_cast<uint16_t>(r.h), ~0U),
+            nullptr);
+        if (image == nullptr) return 0;
+        const uint8_t* data = xcb_get_image_data(image);
+        const int length = xcb_get_image_data_length(image);
+        std::uint64_t digest = 1469598103934665603ULL;  // FNV-1a
+        for (int i = 0; i < length; ++i) digest = (digest ^ data[i]) * 1099511628211ULL;
+        free(image);
+        return digest;
+    }
+
 private:
     // An event of the reports' connection, and when it reached the benchmark.
     struct Report {
@@ -516,8 +551,14 @@ private:
 const std::string kRaiseCase =
     "raise -> covered maximised window shown again, nothing drawn: X server and window manager";
 
-constexpr uint32_t kLeft = 0xff51;   // XK_Left
-constexpr uint32_t kRight = 0xff53;  // XK_Right
+constexpr uint32_t kLeft = 0xff51;     // XK_Left
+constexpr uint32_t kRight = 0xff53;    // XK_Right
+constexpr uint32_t kEnd = 0xff57;      // XK_End
+constexpr uint32_t kTab = 0xff09;      // XK_Tab
+constexpr uint32_t kF2 = 0xffbf;       // XK_F2
+constexpr uint32_t kSpace = 0x20;      // XK_space
+constexpr uint32_t kControl = 0xffe3;  // XK_Control_L
+constexpr uint32_t kAlt = 0xffe9;      // XK_Alt_L
 
 // ---------------------------------------------------------------------------------------------
 // Processes.
@@ -988,6 +1029,157 @@ void raiseRun(Display& x, Samples& samples, const Options& options) {
     x.Settle(20, in(500));
 }
 
+// ---------------------------------------------------------------------------------------------
+// The "Esplora" window, opened by F2 from the drawing screen on the curve of R 10, r 3, which
+// closes after 3 turns of the base: "Giri completi" traces 1080 degrees, one a frame at 1x.
+
+const std::string kExplorerPlay = "Esplora play at 1x: frame to frame, from damage";
+const std::string kExplorerKey = "Esplora Ctrl+arrow -> turned figure on screen: Cicloide";
+const std::string kExplorerDrag = "Esplora drag step -> turned figure on screen: Cicloide";
+
+// Presses the keys together, then lets them go in the other order.
+void chord(Display& x, std::initializer_list<uint32_t> keys) {
+    for (uint32_t k : keys) x.Key(k, true);
+    for (auto k = std::rbegin(keys); k != std::rend(keys); ++k) x.Key(*k, false);
+}
+
+void type(Display& x, const std::string& text) {
+    for (char c : text) chord(x, {static_cast<uint32_t>(c)});
+}
+
+// Frame to frame over seconds of play: the intervals, the longest, how many came later than
+// 20 ms after the one before, and how many frames of the display's were missed.
+struct PlayFigures {
+    double longest = 0;
+    int late = 0;
+    int missed = 0;
+    int frames = 0;
+};
+PlayFigures explorerPlay(Display& x, Samples& samples, int seconds) {
+    chord(x, {kSpace});
+    const std::vector<Clock::time_point> frames = x.DamageBursts("Esplora", in(seconds * 1000));
+    chord(x, {kSpace});  // Pausa
+    PlayFigures figures;
+    figures.frames = static_cast<int>(frames.size());
+    std::vector<double> intervals;
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        intervals.push_back(Millis(frames[i] - frames[i - 1]).count());
+    if (intervals.empty()) return figures;
+    std::vector<double> sorted = intervals;
+    std::sort(sorted.begin(), sorted.end());
+    const double period = sorted[sorted.size() / 2];
+    for (double ms : intervals) {
+        samples.Add(kExplorerPlay, ms);
+        figures.longest = std::max(figures.longest, ms);
+        figures.late += ms > 20.0;
+        figures.missed += std::max(0, static_cast<int>(std::lround(ms / period)) - 1);
+    }
+    return figures;
+}
+
+// One turn of the view: from the input to the burst of damage after which the drawing area
+// differs from before, as long as it then stays as that burst left it (else the turned figure
+// came later, and the sample is missed).
+void explorerTurn(Display& x, Samples& samples, const std::string& name, xcb_window_t window,
+                  Rect area, const std::function<void()>& input) {
+    const std::uint64_t before = x.PixelDigest(window, area);
+    std::uint64_t shown = before;
+    const Clock::time_point t0 = Clock::now();
+    input();
+    const auto at = x.AwaitDamage(
+        "Esplora",
+        [&](xcb_window_t w) {
+            shown = x.PixelDigest(w, area);
+            return shown != before;
+        },
+        in(5000));
+    x.Settle(80, in(3000));
+    samples.Add(name, t0, at && x.PixelDigest(window, area) == shown ? at : std::nullopt);
+}
+
+std::vector<PlayFigures> explorerRun(Display& x, Samples& samples, const Options& options) {
+    std::vector<PlayFigures> plays;
+    const pid_t pid = spawn({options.program});
+    if (!x.AwaitDamage(
+            "Form1", [&](xcb_window_t w) { return form1Shown(x, w); }, in(10000))) {
+        end(pid);
+        return plays;
+    }
+    x.Settle(100, in(3000));
+    const auto form1 = x.Geometry(x.Find("Form1"));
+    if (!form1) fail("Form1 has no geometry");
+    click(x, centre(*form1, twipsRect(4320, 6240, 2895, 855)));
+    if (!x.AwaitDamage(
+            "Form2", [&](xcb_window_t w) { return ellipseShown(x, w, 0.51); }, in(10000)))
+        fail("Form2 did not show its figure");
+    x.Settle(200, in(5000));
+    const xcb_window_t form2 = x.Find("Form2");
+    for (int i = 0; i < 200 && !x.HasFocus(form2); ++i) x.Settle(10, in(10));
+    chord(x, {kRight});
+    x.Settle(100, in(3000));
+    click(x, centre(*x.Geometry(form2), twipsRect(3120, 2880, 1575, 615)));
+    if (!x.AwaitDamage(
+            "Form3", [](xcb_window_t) { return true; }, in(10000)))
+        fail("Form3 did not come up");
+    x.Settle(200, in(5000));
+    // R 10 and r 3, typed over the boxes' texts, then AVANTI.
+    chord(x, {kControl, 'a'});
+    type(x, "10");
+    chord(x, {kTab});
+    chord(x, {kControl, 'a'});
+    type(x, "3");
+    x.Settle(100, in(3000));
+    click(x, centre(*x.Geometry(x.Find("Form3")), twipsRect(9000, 4560, 1935, 735)));
+    if (!x.AwaitDamage(
+            "Form4", [](xcb_window_t) { return true; }, in(10000)))
+        fail("Form4 did not come up");
+    x.Settle(300, in(5000));
+    chord(x, {kF2});
+    if (!x.AwaitDamage(
+            "Esplora", [](xcb_window_t) { return true; }, in(10000)))
+        fail("Esplora did not come up");
+    x.Settle(300, in(5000));
+    const xcb_window_t window = x.Find("Esplora");
+    const auto client = x.Geometry(window);
+    if (!client) fail("Esplora has no geometry");
+    // Inside the drawing area, which takes the window's left part above its controls.
+    const Rect area{client->w / 20, client->h / 20, client->w * 11 / 20, client->h * 7 / 10};
+
+    // "Giri completi" (its key moves the focus to it), a click on the drawing to give the keys
+    // back to it, then play for 10 s.
+    chord(x, {kAlt, 'g'});
+    x.Settle(200, in(3000));
+    const Point middle{client->x + area.x + area.w / 2, client->y + area.y + area.h / 2};
+    x.MovePointer(middle.x, middle.y);
+    x.Button(true);
+    x.Button(false);
+    x.Settle(200, in(3000));
+    plays.push_back(explorerPlay(x, samples, 10));
+    x.Settle(200, in(3000));
+
+    // The whole curve drawn, then the view turned by Ctrl+arrows, one way and back.
+    chord(x, {kEnd});
+    x.Settle(200, in(3000));
+    for (int i = 0; i < 2 * options.steps; ++i) {
+        const uint32_t arrow = i % 2 == 0 ? kRight : kLeft;
+        explorerTurn(x, samples, kExplorerKey, window, area, [&] { chord(x, {kControl, arrow}); });
+    }
+    // And by a drag on the drawing, a few pixels a step.
+    const Point from = middle;
+    x.MovePointer(from.x, from.y);
+    x.Settle(50, in(1000));
+    x.Button(true);
+    x.Settle(50, in(1000));
+    for (int i = 0; i < 2 * options.steps; ++i) {
+        const int at = from.x + (i % 2 == 0 ? 6 : 0);
+        explorerTurn(x, samples, kExplorerDrag, window, area, [&] { x.MovePointer(at, from.y); });
+    }
+    x.Button(false);
+    end(pid);
+    x.Settle(20, in(500));
+    return plays;
+}
+
 // gnuplot draws the 361 points of the same curve, in its colour, to a PNG of the screen's size.
 void gnuplotSample(Display& x, Samples& samples, const std::filesystem::path& folder) {
     const std::string png = (folder / "curve.png").string();
@@ -1058,9 +1250,11 @@ int main(int argc, char** argv) {
     const bool gnuplot = onPath("gnuplot");
 
     Samples samples;
+    std::vector<PlayFigures> plays;
     for (int run = 0; run < options.runs; ++run) {
         startRounds(x, samples, options, run);
         programRun(x, samples, options);
+        for (const PlayFigures& play : explorerRun(x, samples, options)) plays.push_back(play);
         repaintRun(x, samples, options);
         raiseRun(x, samples, options);
         if (gnuplot) gnuplotSample(x, samples, folder);
@@ -1087,6 +1281,15 @@ int main(int argc, char** argv) {
          {"Form2 step clearing / whole-window repaint", {"Form2 step clearing: Cicloide", repaint}},
          {"later AVANTI / whole-window repaint", {later, repaint}},
          {"later AVANTI / raise with nothing drawn", {later, kRaiseCase}},
-         {"later AVANTI / gnuplot", {later, "exec -> curve written to a PNG: gnuplot"}}});
+         {"later AVANTI / gnuplot", {later, "exec -> curve written to a PNG: gnuplot"}},
+         {"Esplora Ctrl+arrow / whole-window repaint", {kExplorerKey, repaint}},
+         {"Esplora drag step / whole-window repaint", {kExplorerDrag, repaint}}});
+    std::printf(
+        "\n| Esplora, 10 s of play | frames | longest ms | later than 20 ms | missed |\n"
+        "|---|---|---|---|---|\n");
+    for (std::size_t i = 0; i < plays.size(); ++i) {
+        std::printf("| run %zu | %d | %.2f | %d | %d |\n", i + 1, plays[i].frames, plays[i].longest,
+                    plays[i].late, plays[i].missed);
+    }
     return 0;
 }

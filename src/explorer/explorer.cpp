@@ -56,7 +56,9 @@ Canvas::Canvas(QWidget* parent) : QWidget(parent) {
 
 void Canvas::ShowChanges() {
     const QRegion changed = surface_.TakeChangedRegion();
-    if (!changed.isEmpty()) update(forms::LogicalRegion(changed, surface_.DevicePixelRatio()));
+    // Painted at once, not when the event loop next turns: a frame of play, a step of a drag
+    // reaches the screen with no wait on Qt's own timer for updates.
+    if (!changed.isEmpty()) repaint(forms::LogicalRegion(changed, surface_.DevicePixelRatio()));
 }
 
 void Canvas::paintEvent(QPaintEvent* event) {
@@ -293,11 +295,11 @@ void Explorer::buildControls() {
 
     auto* pictureRow = new QHBoxLayout;
     right->addLayout(pictureRow);
-    CopyButton = button(QStringLiteral("&Copia"), QStringLiteral("Copia l'immagine"),
+    CopyButton = button(QStringLiteral("Copia"), QStringLiteral("Copia l'immagine"),
                         QStringLiteral("Copia l'immagine (Ctrl+C)"));
-    SaveButton = button(QStringLiteral("S&alva..."), QStringLiteral("Salva l'immagine"),
+    SaveButton = button(QStringLiteral("Salva..."), QStringLiteral("Salva l'immagine"),
                         QStringLiteral("Salva l'immagine (Ctrl+S)"));
-    PrintButton = button(QStringLiteral("Stam&pa..."), QStringLiteral("Stampa"),
+    PrintButton = button(QStringLiteral("Stampa..."), QStringLiteral("Stampa"),
                          QStringLiteral("Stampa (Ctrl+P)"));
     pictureRow->addWidget(CopyButton);
     pictureRow->addWidget(SaveButton);

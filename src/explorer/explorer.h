@@ -155,7 +155,7 @@ public:
     explicit Canvas(QWidget* parent);
     forms::RasterSurface& Surface() { return surface_; }
     const forms::RasterSurface& Surface() const { return surface_; }
-    // Repaints where the picture changed since it was last shown.
+    // Paints where the picture changed since it was last shown, at once.
     void ShowChanges();
     QSize sizeHint() const override { return {640, 480}; }
 
