@@ -440,6 +440,16 @@ void Paint(QPainter& painter, const forms::DrawingRecord& record, const QRectF& 
     painter.restore();
 }
 
+QLocale PaperLocale() {
+    const QLocale current;
+    if (current != QLocale::system()) return current;
+    for (const char* variable : {"LC_ALL", "LC_PAPER", "LANG"}) {
+        const QString name = qEnvironmentVariable(variable);
+        if (!name.isEmpty()) return QLocale(name);
+    }
+    return QLocale::c();
+}
+
 QPageLayout PaperFor(const forms::DrawingRecord& record, const QLocale& locale) {
     // Where the regional format writes on Letter paper.
     static const QLocale::Territory letter[] = {

@@ -76,9 +76,14 @@ QStringList LegendLines(const forms::DrawingRecord& record);
 void Paint(QPainter& painter, const forms::DrawingRecord& record, const QRectF& area,
            Colours colours);
 
+// The regional format whose paper a PDF takes: the default QLocale's when the program or a test
+// has set one, otherwise the locale that the C library takes for its paper category, named by
+// the first of LC_ALL, LC_PAPER and LANG that is set.
+QLocale PaperLocale();
+
 // The paper the picture is saved on as a PDF: A4, or Letter where the regional format uses it,
 // turned to fit the figure, with margins.
-QPageLayout PaperFor(const forms::DrawingRecord& record, const QLocale& locale = QLocale());
+QPageLayout PaperFor(const forms::DrawingRecord& record, const QLocale& locale = PaperLocale());
 
 // Paints the picture on a page: fitted to the page's printable area, in the middle of it.
 void PaintPage(QPagedPaintDevice& device, const forms::DrawingRecord& record, Colours colours);

@@ -79,6 +79,8 @@ private slots:
     void svgKeepsTitleAndDescription();
     void paperOfTheRegionalFormat_data();
     void paperOfTheRegionalFormat();
+    void paperFromTheEnvironment_data();
+    void paperFromTheEnvironment();
     void nameSavedUnder_data();
     void nameSavedUnder();
     void eachFormatWritesItsType_data();
@@ -316,6 +318,40 @@ void TestPicture::paperOfTheRegionalFormat() {
     const auto other = page.orientation() == QPageLayout::Portrait ? QPageLayout::Landscape
                                                                    : QPageLayout::Portrait;
     QVERIFY(figure(page.orientation()) >= figure(other));
+}
+
+void TestPicture::paperFromTheEnvironment_data() {
+    QTest::addColumn<QByteArray>("all");
+    QTest::addColumn<QByteArray>("paper");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<int>("size");
+    QTest::newRow("LC_PAPER") << QByteArray() << QByteArray("en_US.UTF-8")
+                              << QByteArray("it_IT.UTF-8") << int(QPageSize::Letter);
+    QTest::newRow("LANG alone") << QByteArray() << QByteArray() << QByteArray("it_IT.UTF-8")
+                                << int(QPageSize::A4);
+    QTest::newRow("LC_ALL first") << QByteArray("en_CA.UTF-8") << QByteArray("it_IT.UTF-8")
+                                  << QByteArray("it_IT.UTF-8") << int(QPageSize::Letter);
+    QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << int(QPageSize::A4);
+}
+
+void TestPicture::paperFromTheEnvironment() {
+    QFETCH(QByteArray, all);
+    QFETCH(QByteArray, paper);
+    QFETCH(QByteArray, lang);
+    QFETCH(int, size);
+    // The program sets no default locale: the environment names the paper.
+    QLocale::setDefault(QLocale::system());
+    const QByteArray saved[] = {qgetenv("LC_ALL"), qgetenv("LC_PAPER"), qgetenv("LANG")};
+    qputenv("LC_ALL", all);
+    qputenv("LC_PAPER", paper);
+    qputenv("LANG", lang);
+    Rig rig;
+    rig.draw(1);
+    const int found = int(picture::PaperFor(rig.record()).pageSize().id());
+    qputenv("LC_ALL", saved[0]);
+    qputenv("LC_PAPER", saved[1]);
+    qputenv("LANG", saved[2]);
+    QCOMPARE(found, size);
 }
 
 void TestPicture::nameSavedUnder_data() {
