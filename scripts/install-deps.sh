@@ -15,8 +15,9 @@ if [[ ${1:-} == --test ]]; then
   packages+=(libbenchmark-dev xvfb xauth openbox x11-utils xdotool wmctrl adwaita-qt6 locales
     dpkg-dev file lintian desktop-file-utils appstream dbus-daemon at-spi2-core python3-pyatspi)
   # The screen reader test: Orca, speaking through speech-dispatcher's generic module to a
-  # recording command, with an audio output that goes nowhere (libao's null driver).
-  packages+=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4)
+  # recording command, with an audio output that goes nowhere (libao's null driver); pgrep
+  # finds another Orca of the user, which Orca will not run beside.
+  packages+=(orca speech-dispatcher speech-dispatcher-audio-plugins libao4 procps)
   # The desktop benchmark: xcb's DAMAGE and XTEST extensions, found through pkg-config, and
   # gnuplot as its outside anchor.
   packages+=(pkg-config libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)

@@ -1,5 +1,6 @@
 #include "accessibility.h"
 
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QFontMetrics>
@@ -257,7 +258,11 @@ QAccessibleInterface* factory(const QString&, QObject* object) {
     if (auto* picture = qobject_cast<DrawingPicture*>(object)) {
         return new DrawingAccessible(picture);
     }
-    if (auto* edit = qobject_cast<QLineEdit*>(object)) return new LineEditAccessible(edit);
+    // A spin box reads its line edit's text itself; Qt gives that line edit no object of its own.
+    if (auto* edit = qobject_cast<QLineEdit*>(object);
+        edit != nullptr && qobject_cast<QAbstractSpinBox*>(edit->parentWidget()) == nullptr) {
+        return new LineEditAccessible(edit);
+    }
     if (auto* announcement = qobject_cast<Announcement*>(object)) {
         return new AnnouncementAccessible(announcement);
     }
