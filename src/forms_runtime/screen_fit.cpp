@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <utility>
 
 #include "controls.h"
 #include "screen.h"
@@ -60,9 +61,9 @@ std::optional<QMargins>& knownFrame() {
     return frame;
 }
 
-double& shownScale() {
-    static double scale = 1.0;
-    return scale;
+ShownScales& shownScales() {
+    static ShownScales scales;
+    return scales;
 }
 
 // Before any window has been mapped: a title bar and thin borders, in device pixels.
@@ -80,9 +81,21 @@ double FitZoom(QSize designedClient, QSize available, QMargins frame) {
     return std::max(zoom, 0.05);
 }
 
-double ShownScale() { return shownScale(); }
+void SetShownScales(ShownScales scales) { shownScales() = std::move(scales); }
 
-void SetShownScale(double scale) { shownScale() = std::clamp(scale, 0.05, 1.0); }
+double ShownScale(const QScreen* display) {
+    const ShownScales& scales = shownScales();
+    double scale = scales.everyDisplay;
+    if (display != nullptr) {
+        const qsizetype place = QGuiApplication::screens().indexOf(display);
+        if (place >= 0 && place < static_cast<qsizetype>(scales.byPlace.size()))
+            scale *= scales.byPlace[static_cast<size_t>(place)];
+        for (const auto& [name, factor] : scales.byName) {
+            if (name == display->name()) scale *= factor;
+        }
+    }
+    return std::clamp(scale, 0.05, 1.0);
+}
 
 void WatchDisplayFit(Screen& screen) { new DisplayFitWatcher(screen); }
 
@@ -130,8 +143,9 @@ QMargins Screen::windowFrame() const {
 void Screen::FitToDisplay() {
     QScreen* display = screen();
     if (display == nullptr) return;
-    const double zoom = std::min(
-        ShownScale(), FitZoom(designed_, display->availableGeometry().size(), windowFrame()));
+    const double zoom =
+        std::min(ShownScale(display),
+                 FitZoom(designed_, display->availableGeometry().size(), windowFrame()));
     const bool changed = zoom != zoom_;
     if (changed) applyZoom(zoom);
     if (state_ != State::Normal) return;

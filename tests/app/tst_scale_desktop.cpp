@@ -1,9 +1,9 @@
 // The four screens as the display shows them at each scale factor, on a real X server with a
 // window manager (run inside with-desktop.sh): every screen on the display is the picture it
 // paints of itself at the scale asked, whole and in place, and the drawing screen is whole again
-// after it is minimised and restored. The test re-runs itself as the child
-// ("--child"), with QT_SCALE_FACTOR set, through the program's own start-up: it walks from Form1
-// to Form4 and reports what it saw, one "key: value" line each.
+// after it is minimised and restored. The test re-runs itself as the child ("--child"), with
+// QT_SCALE_FACTOR or QT_SCREEN_SCALE_FACTORS set, through the program's own start-up: it walks
+// from Form1 to Form4 and reports what it saw, one "key: value" line each.
 #include <QApplication>
 #include <QDir>
 #include <QPainter>
@@ -116,7 +116,7 @@ QString compareShown(forms::Screen& screen, const QString& name) {
     if (alike) return QStringLiteral("ok");
     const QString stem = QDir::temp().filePath(
         QStringLiteral("tst_scale_desktop-%1-%2")
-            .arg(qEnvironmentVariable("QT_SCALE_FACTOR_ASKED"), QString(name).replace(' ', '-')));
+            .arg(qEnvironmentVariable("TST_SCALE_DESKTOP_ROW"), QString(name).replace(' ', '-')));
     shown.save(stem + QStringLiteral("-shown.png"));
     painted.save(stem + QStringLiteral("-painted.png"));
     return QStringLiteral("%1% of the ink differs (%2-shown.png, -painted.png)")
@@ -182,13 +182,16 @@ int runChild(int argc, char* argv[]) {
     return 0;
 }
 
-// What a child run at the scale factor reported.
-QMap<QString, QString> runAtScale(const QString& scale, QByteArray& errors) {
+// What a child run with the environment's assignments reported.
+QMap<QString, QString> runWith(const QStringList& environment, QByteArray& errors) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
-    // The name of the pictures kept of a failure: the program may take QT_SCALE_FACTOR from Qt.
-    env.insert(QStringLiteral("QT_SCALE_FACTOR_ASKED"), scale);
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    for (const char* name : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    for (const QString& assignment : environment)
+        env.insert(assignment.section('=', 0, 0), assignment.section('=', 1));
+    // The name of the pictures kept of a failure.
+    env.insert(QStringLiteral("TST_SCALE_DESKTOP_ROW"),
+               environment.join('-').replace('=', '-').replace(';', '-'));
     QProcess child;
     child.setProcessEnvironment(env);
     child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child")});
@@ -217,15 +220,26 @@ private slots:
 };
 
 void ScaleDesktopTest::screensShownWholeAtEveryScale_data() {
-    QTest::addColumn<QString>("scale");
-    for (const char* scale : {"0.5", "0.75", "0.9", "1", "1.5", "2"})
-        QTest::newRow(scale) << QString::fromLatin1(scale);
+    QTest::addColumn<QStringList>("environment");
+    // Device pixels a logical pixel of the design takes, all factors together.
+    QTest::addColumn<double>("overall");
+    for (const double scale : {0.5, 0.75, 0.9, 1.0, 1.5, 2.0}) {
+        const QString assignment = QStringLiteral("QT_SCALE_FACTOR=%1").arg(scale);
+        QTest::newRow(qPrintable(assignment)) << QStringList{assignment} << scale;
+    }
+    QTest::newRow("QT_SCREEN_SCALE_FACTORS=0.75")
+        << QStringList{QStringLiteral("QT_SCREEN_SCALE_FACTORS=0.75")} << 0.75;
+    QTest::newRow("QT_SCALE_FACTOR=2, QT_SCREEN_SCALE_FACTORS=0.5")
+        << QStringList{QStringLiteral("QT_SCALE_FACTOR=2"),
+                       QStringLiteral("QT_SCREEN_SCALE_FACTORS=0.5")}
+        << 1.0;
 }
 
 void ScaleDesktopTest::screensShownWholeAtEveryScale() {
-    QFETCH(QString, scale);
+    QFETCH(QStringList, environment);
+    QFETCH(double, overall);
     QByteArray errors;
-    const QMap<QString, QString> reported = runAtScale(scale, errors);
+    const QMap<QString, QString> reported = runWith(environment, errors);
     QVERIFY2(!reported.contains(QStringLiteral("ended")), errors.constData());
     QStringList faults;
     for (const char* screen : {"Form1", "Form2", "Form3", "Form4", "Form4 restored"}) {
@@ -239,13 +253,12 @@ void ScaleDesktopTest::screensShownWholeAtEveryScale() {
         const QString ratio = reported.value(QString::fromLatin1(screen) + " device pixel ratio");
         QVERIFY2(ratio.toDouble() >= 1.0, qPrintable(QString::fromLatin1(screen) + ": " + ratio));
     }
-    // Below 1, the intro screen (a normal window that fits the display) takes the scale asked.
-    const double asked = scale.toDouble();
-    if (asked < 1.0) {
+    // The intro screen, a normal window that fits the display at these factors, takes them.
+    if (overall <= 1.0) {
         const QSize designed = sizeOf(reported.value(QStringLiteral("Form1 designed client")));
         const QSize shown = sizeOf(reported.value(QStringLiteral("Form1 client in device pixels")));
-        QVERIFY2(std::abs(shown.width() - designed.width() * asked) <= 1 &&
-                     std::abs(shown.height() - designed.height() * asked) <= 1,
+        QVERIFY2(std::abs(shown.width() - designed.width() * overall) <= 1 &&
+                     std::abs(shown.height() - designed.height() * overall) <= 1,
                  qPrintable(reported.value(QStringLiteral("Form1 client in device pixels"))));
     }
 }

@@ -166,24 +166,43 @@ void FitTest::screenTooBigIsScaledDown() {
 }
 
 void FitTest::scaleAskedBelowOne_data() {
+    QTest::addColumn<double>("everyDisplay");
+    // For the first display in the list, by its place.
+    QTest::addColumn<double>("atFirstPlace");
+    // For a display by its name: this one's, or another's.
+    QTest::addColumn<bool>("thisName");
+    QTest::addColumn<double>("byName");
     QTest::addColumn<double>("asked");
     // The designed size, as a share of the display's in each direction.
     QTest::addColumn<double>("share");
-    QTest::newRow("fits at the scale asked") << 0.5 << 0.4;
-    QTest::newRow("fits only smaller than asked") << 0.9 << 1.5;
-    QTest::newRow("too big even at the scale asked") << 0.5 << 3.0;
+    QTest::newRow("fits at the scale asked") << 0.5 << 1.0 << true << 1.0 << 0.5 << 0.4;
+    QTest::newRow("fits only smaller than asked") << 0.9 << 1.0 << true << 1.0 << 0.9 << 1.5;
+    QTest::newRow("too big even at the scale asked") << 0.5 << 1.0 << true << 1.0 << 0.5 << 3.0;
+    QTest::newRow("this display, by its place") << 1.0 << 0.75 << true << 1.0 << 0.75 << 0.4;
+    QTest::newRow("this display, by its name") << 1.0 << 1.0 << true << 0.75 << 0.75 << 0.4;
+    QTest::newRow("another display, by its name") << 1.0 << 1.0 << false << 0.75 << 1.0 << 0.4;
+    QTest::newRow("every display and this one") << 0.5 << 0.8 << true << 1.0 << 0.4 << 0.4;
 }
 
 // A scale below 1, which the program takes from Qt, shows the screen at that scale where the
 // display leaves room, smaller where it does not.
 void FitTest::scaleAskedBelowOne() {
+    QFETCH(double, everyDisplay);
+    QFETCH(double, atFirstPlace);
+    QFETCH(bool, thisName);
+    QFETCH(double, byName);
     QFETCH(double, asked);
     QFETCH(double, share);
     const struct Restore {
-        ~Restore() { forms::SetShownScale(1.0); }
+        ~Restore() { forms::SetShownScales({}); }
     } restore;
-    forms::SetShownScale(asked);
-    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    QScreen* display = QGuiApplication::primaryScreen();
+    QCOMPARE(QGuiApplication::screens().indexOf(display), 0);
+    forms::SetShownScales(
+        {everyDisplay,
+         {atFirstPlace},
+         {{thisName ? display->name() : display->name() + QStringLiteral("-other"), byName}}});
+    const QRect available = display->availableGeometry();
     forms::Runtime runtime;
     BigScreen s(runtime, static_cast<int>(available.width() * share * 15),
                 static_cast<int>(available.height() * share * 15), forms::Screen::State::Normal);
