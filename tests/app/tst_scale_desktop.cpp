@@ -26,6 +26,9 @@
 
 namespace {
 
+// How long the window system may take, under load, to show, minimise or bring back a window.
+constexpr int kWindowSystemMs = 20000;
+
 void report(const QString& key, const QString& value) {
     std::printf("%s: %s\n", key.toUtf8().constData(), value.toUtf8().constData());
     std::fflush(stdout);
@@ -112,7 +115,7 @@ QString compareShown(forms::Screen& screen, const QString& name) {
             found = mismatch(shown, painted, background, kMostDiffering);
             return found <= kMostDiffering;
         },
-        10000);
+        kWindowSystemMs);
     if (alike) return QStringLiteral("ok");
     const QString stem = QDir::temp().filePath(
         QStringLiteral("tst_scale_desktop-%1-%2")
@@ -125,7 +128,7 @@ QString compareShown(forms::Screen& screen, const QString& name) {
 }
 
 void reportScreen(forms::Screen& screen) {
-    if (!QTest::qWaitForWindowActive(&screen))
+    if (!QTest::qWaitForWindowActive(&screen, kWindowSystemMs))
         report(screen.Name() + QStringLiteral(" active"), QStringLiteral("no"));
     report(screen.Name() + QStringLiteral(" device pixel ratio"),
            QString::number(screen.devicePixelRatioF()));
@@ -142,13 +145,14 @@ void reportScreen(forms::Screen& screen) {
 void minimiseAndRestore(forms::Screen& screen) {
     const QString window = QString::number(screen.winId());
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowminimize"), window});
-    if (!QTest::qWaitFor([&] { return !screen.windowHandle()->isExposed(); })) {
+    if (!QTest::qWaitFor([&] { return !screen.windowHandle()->isExposed(); }, kWindowSystemMs)) {
         report(QStringLiteral("minimised"), QStringLiteral("no"));
         return;
     }
     QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), window});
     if (!QTest::qWaitFor(
-            [&] { return screen.windowHandle()->isExposed() && screen.isActiveWindow(); })) {
+            [&] { return screen.windowHandle()->isExposed() && screen.isActiveWindow(); },
+            kWindowSystemMs)) {
         report(QStringLiteral("restored"), QStringLiteral("no"));
     }
 }
@@ -162,7 +166,7 @@ int runChild(int argc, char* argv[]) {
     Shell shell(runtime);
     shell.Start();
     Form1& form1 = shell.form1();
-    if (!QTest::qWaitForWindowExposed(&form1)) return 1;
+    if (!QTest::qWaitForWindowExposed(&form1, kWindowSystemMs)) return 1;
     report(QStringLiteral("Form1 designed client"), QStringLiteral("%1x%2")
                                                         .arg(form1.DesignedClientSize().width())
                                                         .arg(form1.DesignedClientSize().height()));
