@@ -25,6 +25,7 @@
 #include "drawing/picture_actions.h"
 #include "explorer/curve_facts.h"
 #include "figure/palette.h"
+#include "forms_runtime/controls.h"
 #include "forms_runtime/numbers.h"
 #include "forms_runtime/screen.h"
 
@@ -122,6 +123,7 @@ Explorer::Explorer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setWindowTitle(QStringLiteral("Esplora"));
     setObjectName(QStringLiteral("Esplora"));
     buildControls();
+    announcement_ = new forms::Announcement(this);
     model_ = std::make_unique<Cycloid>(Drawing->Surface(),
                                        Cycloid::Sources{incr_, PQ_, PM_, AA_, AB_, colour_});
 
@@ -413,6 +415,8 @@ void Explorer::SetTheta(int theta) {
         AngleSlider->setValue(theta_);
     }
     redraw();
+    // A step tells the screen reader where the point is; play, only where it stops.
+    if (!Playing()) announcement_->Say(spokenPoint());
 }
 
 void Explorer::TogglePlay() {
@@ -436,6 +440,7 @@ void Explorer::stopPlay() {
     PlayButton->setText(QStringLiteral("Avvia"));
     PlayButton->setAccessibleName(QStringLiteral("Avvia"));
     updateReadout();
+    announcement_->Say(spokenPoint());
 }
 
 void Explorer::NextFrame() {
@@ -449,6 +454,8 @@ void Explorer::SetView(double alfa, double beta) {
     beta_ = beta;
     updateAngles();
     redraw();
+    announcement_->Say(QStringLiteral("Vista: alfa %1, beta %2")
+                           .arg(forms::NumberToText(alfa_), forms::NumberToText(beta_)));
 }
 
 void Explorer::readAngle(QLineEdit* box) {
@@ -596,17 +603,19 @@ QString Explorer::readoutText() {
 }
 
 void Explorer::updateReadout() {
-    const QString text = readoutText();
-    Readout->setText(text);
-    // What a step tells the screen reader, on the control the step came from.
-    QString spoken = text;
-    spoken.replace(QLatin1Char('\n'), QStringLiteral(", "));
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{Drawing, BackButton, ForwardButton, StartButton, EndButton,
-                                         AngleSlider, PlayButton, Readout}) {
-        w->setAccessibleDescription(spoken);
-    }
+    Readout->setText(readoutText());
+    // The drawing, as a screen reader describes it: where the point is.
+    Drawing->setAccessibleDescription(spokenPoint());
 }
+
+QString Explorer::spokenPoint() {
+    const Point p = PointAt(theta_);
+    return QStringLiteral("θ %1 gradi: X %2, Y %3, Z %4")
+        .arg(theta_)
+        .arg(ReadoutNumber(p.X), ReadoutNumber(p.Y), ReadoutNumber(p.Z));
+}
+
+QString Explorer::LastAnnouncement() const { return announcement_->Text(); }
 
 void Explorer::applyFont() {
     QFont f = QApplication::font(this);

@@ -18,6 +18,9 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QSlider;
+namespace forms {
+class Announcement;
+}
 
 namespace explorer {
 
@@ -100,6 +103,9 @@ public:
     void SaveImage();
     void PrintImage();
 
+    // What the window last told the screen reader: where a step took the point, or the view.
+    QString LastAnnouncement() const;
+
     // The degrees the view turns by for a pixel of drag.
     static constexpr double kDegreesPerPixel = 0.5;
 
@@ -125,6 +131,9 @@ private:
     void applyFont();
     void readAngle(QLineEdit* box);
     QString readoutText();
+    // The point at θ in words, for the screen reader.
+    QString spokenPoint();
+    forms::Announcement* announcement_ = nullptr;
     // A failure of copy, save or print, in a message box over the window.
     void tell(const QString& message);
 

@@ -245,7 +245,10 @@ void TestExplorer::stepping() {
     QCOMPARE(w.AngleSlider->value(), to);
     // The read-out and what a screen reader hears follow.
     QVERIFY(w.Readout->text().startsWith(QStringLiteral("θ = %1°").arg(to)));
-    QVERIFY(w.Drawing->accessibleDescription().startsWith(QStringLiteral("θ = %1°").arg(to)));
+    QVERIFY(
+        w.Drawing->accessibleDescription().startsWith(QStringLiteral("θ %1 gradi: X ").arg(to)));
+    if (to != from)
+        QVERIFY(w.LastAnnouncement().startsWith(QStringLiteral("θ %1 gradi: X ").arg(to)));
 }
 
 void TestExplorer::playRunsToTheEndAndStops() {
@@ -328,6 +331,11 @@ void TestExplorer::turningTheView() {
     QCOMPARE(placesOf(w.Surface().Recorded()) != before, turned);
     QCOMPARE(w.Figure().alfa, 45.0);
     QCOMPARE(w.Figure().beta, 45.0);
+    if (turned) {
+        QCOMPARE(w.LastAnnouncement(),
+                 QStringLiteral("Vista: alfa %1, beta %2")
+                     .arg(QLocale().toString(alfa), QLocale().toString(beta)));
+    }
 }
 
 void TestExplorer::form3AnglesComeBack() {
