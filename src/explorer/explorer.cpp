@@ -1,5 +1,6 @@
 #include "explorer.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -202,6 +203,7 @@ void Explorer::buildControls() {
     SpeedBox = new QComboBox(this);
     for (int speed : kSpeeds) SpeedBox->addItem(QStringLiteral("%1×").arg(speed), speed);
     SpeedBox->setAccessibleName(QStringLiteral("Velocità"));
+    SpeedBox->view()->setAccessibleName(QStringLiteral("Velocità"));
     speedLabel->setBuddy(SpeedBox);
     tracing->addSpacing(12);
     tracing->addWidget(speedLabel);
@@ -236,7 +238,7 @@ void Explorer::buildControls() {
     Readout = new QLabel(this);
     Readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Readout->setFocusPolicy(Qt::StrongFocus);
-    Readout->setAccessibleName(QStringLiteral("Punto"));
+    // Read by its text, in the group "Punto".
     readoutLayout->addWidget(Readout);
 
     auto* viewGroup = group(QStringLiteral("Vista"));
@@ -269,7 +271,7 @@ void Explorer::buildControls() {
     Meaning->setWordWrap(true);
     Meaning->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Meaning->setFocusPolicy(Qt::StrongFocus);
-    Meaning->setAccessibleName(QStringLiteral("Che cosa dicono i numeri"));
+    // Read by its text, in the group "Che cosa dicono i numeri".
     meaningLayout->addWidget(Meaning);
     AllTurnsBox = new QCheckBox(QStringLiteral("&Giri completi"), this);
     AllTurnsBox->setAccessibleName(QStringLiteral("Giri completi"));
@@ -286,6 +288,7 @@ void Explorer::buildControls() {
     for (int px = 1; px <= 4; ++px) LineWidthBox->addItem(QStringLiteral("%1 px").arg(px), px);
     LineWidthBox->setCurrentIndex(1);  // 2 px, as the drawing screen's curve
     LineWidthBox->setAccessibleName(QStringLiteral("Spessore delle linee"));
+    LineWidthBox->view()->setAccessibleName(QStringLiteral("Spessore delle linee"));
     widthLabel->setBuddy(LineWidthBox);
     LargeFontBox = new QCheckBox(QStringLiteral("Carattere g&rande"), this);
     LargeFontBox->setAccessibleName(QStringLiteral("Carattere grande"));

@@ -197,6 +197,30 @@ focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "ESCI")
 first = "Curva 1, blu, erre grande 25, erre piccola 3, alfa 45, beta 45"
 wait_for("the first curve announced", lambda: announced_since(before, first))
 check(first in (description(window("Form4")) or ""), "Form4's drawing does not tell the curve")
+
+# Esplora: every control has an Italian name, the read-out and the text beside the drawing are
+# read, a step is told; Esc goes back to Form4, the focus where it was.
+keys("F2")
+explorer = wait_for("Esplora with the focus on its drawing",
+                    lambda: window("Esplora") if (focused(window("Esplora")) or window("Esplora")).name
+                    == "Disegno della curva" else None)
+unnamed = [n.getRoleName() for n in walk(explorer)
+           if n.getState().contains(pyatspi.STATE_FOCUSABLE) and not n.name]
+check(not unnamed, f"Esplora's controls without a name: {unnamed}")
+for name in ("Avvia", "Un grado indietro", "Un grado avanti", "Inizio", "Fine", "Velocità",
+             "Angolo θ", "alfa, in gradi", "beta, in gradi", "Angoli di Form3", "Giri completi",
+             "Spessore delle linee", "Carattere grande", "Chiudi"):
+    check(any(n.name == name for n in walk(explorer)), f"Esplora has no control named {name!r}")
+labels = [n.name for n in walk(explorer) if n.getRole() == pyatspi.ROLE_LABEL]
+check(any(name.startswith("θ = 0°") and "Z = 6" in name for name in labels),
+      f"Esplora's read-out is not read: {labels}")
+check(any("R/r = 25/3 (8,3333)" in name and "si chiude dopo 3 giri" in name for name in labels),
+      f"Esplora's text on the numbers is not read: {labels}")
+before = len(announced)
+keys("Right")
+wait_for("a step announced", lambda: announced_since(before, "θ 1 gradi"))
+keys("Escape")
+focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "ESCI")
 keys("Tab", "Tab")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "RIPRENDI")
 keys("Return")
