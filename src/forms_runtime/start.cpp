@@ -52,9 +52,9 @@ void holdStartMessage(QtMsgType type, const QMessageLogContext& context, const Q
 // below 1 each widget is painted at its full logical size into a window buffer that is smaller,
 // and comes out cut off (captions, boxes and buttons, the document, the drawing at twice its
 // size). A scale factor below 1 asked of Qt, for every display (QT_SCALE_FACTOR) or for one
-// (QT_SCREEN_SCALE_FACTORS, by place or by name), is taken from Qt before it starts, which is
-// left 1 in its place, and the screens show themselves at it, as they do when they are scaled
-// down to fit the display.
+// (QT_SCREEN_SCALE_FACTORS, by place or by name), is taken from Qt before it starts (Qt is given
+// 1 in its place), and the screens show themselves at it, as they do when they are scaled down
+// to fit the display.
 std::optional<double> belowOne(QStringView factor) {
     bool isNumber = false;
     const double value = factor.toDouble(&isNumber);
