@@ -4,10 +4,12 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -91,6 +93,8 @@ private slots:
     void copyPutsBothTypesOnTheClipboard();
     void saveAsksForAFileAndWritesItsType_data();
     void saveAsksForAFileAndWritesItsType();
+    void cleanedNameOfAnExistingFileIsAskedFirst_data();
+    void cleanedNameOfAnExistingFileIsAskedFirst();
     void failedSaveIsTold();
     void printShowsTheDialogOrTellsWhyNot_data();
     void printShowsTheDialogOrTellsWhyNot();
@@ -474,6 +478,61 @@ void TestForm4::saveAsksForAFileAndWritesItsType() {
     s.form4.SaveImage();
     QVERIFY(seen);
     QCOMPARE(opened, QDir(dir.path()).absolutePath());
+}
+
+void TestForm4::cleanedNameOfAnExistingFileIsAskedFirst_data() {
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("replaced") << true;
+    QTest::newRow("kept") << false;
+}
+
+void TestForm4::cleanedNameOfAnExistingFileIsAskedFirst() {
+    QFETCH(bool, replace);
+    Screens s;
+    s.runtime.ShowScreen(s.form4);
+    QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    QTemporaryDir dir;
+    QFile old(dir.filePath(QStringLiteral("x.png")));
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    // "x.png " is saved as "x.png", which exists: the user is asked first.
+    QString question;
+    bool seen = false, accepted = false;
+    int tries = 0;
+    // The question comes while the file dialog's Save is being handled: a timer of its own.
+    bool asked = false;
+    std::unique_ptr<QTimer> answer(onDialog<QMessageBox>(
+        [&](QMessageBox* box) {
+            question = box->text();
+            box->button(replace ? QMessageBox::Yes : QMessageBox::No)->click();
+            return true;
+        },
+        asked));
+    std::unique_ptr<QTimer> timer(onDialog<QFileDialog>(
+        [&](QFileDialog* files) {
+            if (accepted) {
+                files->reject();  // still open after "No": the user gives up
+                return true;
+            }
+            const QString typed = dir.filePath(QStringLiteral("x.png "));
+            if (files->selectedFiles().value(0) != typed && tries++ < 500) {
+                if (auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+                    name->setText(typed);
+                }
+                return false;
+            }
+            accepted = true;
+            static_cast<QDialog*>(files)->accept();  // as the Save button does
+            return replace;
+        },
+        seen));
+    s.form4.SaveImage();
+    QVERIFY(seen && asked);
+    QCOMPARE(question, QStringLiteral("x.png esiste già.\nVuoi sostituirlo?"));
+    QVERIFY(old.open(QIODevice::ReadOnly));
+    QCOMPARE(old.readAll().startsWith("\x89PNG"), replace);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"x.png"});
 }
 
 void TestForm4::failedSaveIsTold() {
