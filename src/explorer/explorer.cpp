@@ -352,6 +352,7 @@ void Explorer::Explore(const FigureValues& figure, double Incr) {
     alfa_ = figure.alfa;
     beta_ = figure.beta;
     theta_ = 0;
+    prepareModel();
     {
         const QSignalBlocker block(AllTurnsBox);
         AllTurnsBox->setChecked(false);
@@ -388,6 +389,18 @@ int Explorer::Speed() const { return SpeedBox->currentData().toInt(); }
 int Explorer::LineWidth() const { return LineWidthBox->currentData().toInt(); }
 
 const forms::RasterSurface& Explorer::Surface() const { return Drawing->Surface(); }
+
+void Explorer::prepareModel() {
+    // As the drawing screen's activation sets them: P1, the radii, the angles (the view's
+    // here), then the coefficients.
+    Cycloid& c = *model_;
+    c.P1 = 3.1415927F / 180.0F;
+    c.R1 = figure_.R;
+    c.R2 = figure_.r;
+    c.AA = alfa_;
+    c.AB = beta_;
+    c.COEFFICIENTI();
+}
 
 Explorer::Point Explorer::PointAt(int theta) {
     Cycloid& c = *model_;
@@ -455,6 +468,7 @@ void Explorer::SetView(double alfa, double beta) {
     if (!std::isfinite(alfa) || !std::isfinite(beta)) return;
     alfa_ = alfa;
     beta_ = beta;
+    prepareModel();
     updateAngles();
     redraw();
     announcement_->Say(QStringLiteral("Vista: alfa %1, beta %2")
@@ -509,9 +523,7 @@ void Explorer::updateBounds() {
     // A point of the curve projects, whatever the view, within |X| + |Y| across and
     // Incr·(Z ± (|X| + |Y|)) down.
     Cycloid& c = *model_;
-    c.P1 = 3.1415927F / 180.0F;
-    c.R1 = R;
-    c.R2 = r;
+    prepareModel();
     const int last = LastTheta();
     for (int theta = 0; theta <= last; ++theta) {
         c.PUNTO(theta);
@@ -540,12 +552,7 @@ void Explorer::redraw() {
     c.CX = static_cast<float>(surface.ScaleWidth() / 2.0 - bounds_.center().x());
     c.CY = static_cast<float>(surface.ScaleHeight() / 2.0 - bounds_.center().y());
 
-    c.P1 = 3.1415927F / 180.0F;
-    c.R1 = figure_.R;
-    c.R2 = figure_.r;
-    c.AA = alfa_;
-    c.AB = beta_;
-    c.COEFFICIENTI();
+    prepareModel();
 
     const int width = LineWidth();
     // As on the drawing screen at 2 px: the axis and the curve at the width, the base circles

@@ -123,6 +123,8 @@ protected:
 
 private:
     void buildControls();
+    // Gives the cycloid the curve's values and the view's angles.
+    void prepareModel();
     void redraw();
     void updateReadout();
     void updateAngles();
