@@ -209,6 +209,8 @@ public:
         QWindow* window = screen.windowHandle();
         if (window == nullptr || !window->isExposed()) return false;
         if (screen.WindowState() != Screen::State::Maximised) return true;
+        // Shown, it has the size the window system gives it, maximised or not.
+        if (platform::Current().ShownAtItsGivenSize()) return true;
         // A window manager maps the window at its restored size first and maximises it later.
         QScreen* display = window->screen();
         return display == nullptr ||
@@ -259,10 +261,17 @@ void Runtime::ShowScreen(Screen& screen) {
     const bool firstShow = !screen.isVisible();
     d_->active = &screen;
     d_->settle.stop();
-    if (QGuiApplication::focusWindow() != screen.windowHandle() || firstShow) {
-        d_->requestFocus(screen);
-    }
-    if (firstShow || screen.isMinimized()) {
+    const bool focused = QGuiApplication::focusWindow() == screen.windowHandle();
+    if (!focused || firstShow) d_->requestFocus(screen);
+    const bool byMapping = platform::Current().HowToBringToFront() ==
+                           platform::WindowSystem::BringToFront::ByMappingAnew;
+    if (byMapping && !firstShow && !focused) {
+        // Shown again as it was, controls, focus and drawing: only its window is new (and no
+        // longer minimised, which only the compositor could undo).
+        screen.hide();
+        d_->showAtState(screen);
+        Private::waitUntilMapped(screen);
+    } else if (firstShow || screen.isMinimized()) {
         if (firstShow && screen.testAttribute(Qt::WA_WState_ExplicitShowHide)) {
             screen.setWindowState(Qt::WindowNoState);
             screen.resize(screen.DesignedClientSize());
@@ -273,8 +282,13 @@ void Runtime::ShowScreen(Screen& screen) {
             screen.FirstInTabOrder()->setFocus(Qt::OtherFocusReason);
         }
     }
-    screen.raise();
-    screen.activateWindow();
+    // A window newly mapped is put in front with the focus by the compositor itself; a request
+    // on top of that would be refused (it names the input that led to it, and a pointer
+    // entering the new window may have come since), and may leave it behind.
+    if (!byMapping || focused) {
+        screen.raise();
+        screen.activateWindow();
+    }
     d_->activate(screen);
 }
 

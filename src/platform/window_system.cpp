@@ -19,8 +19,19 @@ bool tricksOff() {
 }  // namespace
 #endif
 
+namespace {
+
+// Wayland: the compositor alone places, stacks and focuses windows.
+class WaylandWindowSystem final : public WindowSystem {
+public:
+    bool ShownAtItsGivenSize() const override { return true; }
+    BringToFront HowToBringToFront() const override { return BringToFront::ByMappingAnew; }
+};
+
+}  // namespace
+
 const WindowSystem& Current() {
-    // Any platform but X11, and a program built without X11's support: Qt's own painting.
+    // Any other platform, and X11 in a program built without X11's support: Qt's own painting.
     static const WindowSystem plain;
 #ifdef CICLOIDE_XCB
     if (qGuiApp != nullptr && QGuiApplication::platformName() == QLatin1String("xcb")) {
@@ -28,6 +39,11 @@ const WindowSystem& Current() {
         return xcb;
     }
 #endif
+    if (qGuiApp != nullptr &&
+        QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        static const WaylandWindowSystem wayland;
+        return wayland;
+    }
     return plain;
 }
 

@@ -29,6 +29,22 @@ public:
     // supports maximised windows; elsewhere the compositor answers the request itself.
     virtual bool MaximisesWindows() const { return true; }
 
+    // Whether a window is shown first at the size the window system gives it, so that once it
+    // is shown the window system has answered a request to maximise it. Otherwise (X11) a
+    // window may be shown at its own size first and maximised a moment later.
+    virtual bool ShownAtItsGivenSize() const { return false; }
+
+    // How a screen already open is brought to the front with the keyboard focus.
+    enum class BringToFront {
+        // Asked of the window system, which does it.
+        OnRequest,
+        // Mapped anew: a request may be refused (a compositor that takes the request after a
+        // click for focus stealing, or only marks the window as wanting attention), while a
+        // newly mapped window is put in front with the focus.
+        ByMappingAnew,
+    };
+    virtual BringToFront HowToBringToFront() const { return BringToFront::OnRequest; }
+
     // Whether the program reads the window system's own events, before Qt: those below.
     virtual bool ReadsNativeEvents() const { return false; }
 

@@ -1,0 +1,500 @@
+#!/usr/bin/python3
+"""The real program natively on Wayland, in a compositor of its own, through the whole flow.
+
+gnome: headless GNOME Shell (mutter), with real input through mutter's remote desktop
+       interface, pictures of the focused window through GNOME Shell's screenshot interface.
+weston: headless weston, where the controls are pressed through AT-SPI and the pictures are
+       of the whole output (weston-screenshooter).
+
+Form1 -> Form2 -> Form3 (a wrong entry, its message, OK) -> Form4 -> RIPRENDI by a click ->
+AVANTI -> "Cancella e riprendi" by a click -> ESCI. After every step the screen shown must be in
+front with the keyboard focus, and on its picture no pixel of the window may be transparent,
+nor show anything but what that screen shows now (the screen before, a part of an earlier
+picture).
+usage: tst_wayland.py gnome|weston PATH-TO-CICLOIDE
+"""
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+gi.require_version("GdkPixbuf", "2.0")
+from gi.repository import GdkPixbuf, GLib  # noqa: E402
+
+TIMEOUT_S = 30
+WIDTH, HEIGHT = 1920, 1080
+# Keysyms.
+ESCAPE, TAB, RETURN, RIGHT, BACKSPACE = 0xFF1B, 0xFF09, 0xFF0D, 0xFF53, 0xFF08
+BTN_LEFT = 0x110
+# What the desktop shows where no window is, on weston: a colour no screen paints.
+BACKDROP = (255, 0, 255)
+
+compositor = sys.argv[1]
+program_path = sys.argv[2]
+started = []  # processes of this test, ended at the end
+folder = tempfile.mkdtemp(prefix="cicloide-wayland-")
+checks = 0
+folder_kept = False
+
+
+def end_all():
+    for process in reversed(started):
+        if isinstance(process, int):
+            try:
+                os.kill(process, signal.SIGTERM)
+            except ProcessLookupError:
+                pass
+        elif process.poll() is None:
+            process.terminate()
+            try:
+                process.wait(5)
+            except subprocess.TimeoutExpired:
+                process.kill()
+    if not folder_kept:
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def fail(message):
+    print(f"FAIL: {message}")
+    if os.environ.get("CICLOIDE_TEST_KEEP"):
+        print(f"pictures and the compositor's log kept in {folder}")
+        try:
+            shooter.Screenshot(True, False, os.path.join(folder, "failure.png"))
+        except Exception:
+            pass
+        global folder_kept
+        folder_kept = True
+    end_all()
+    sys.exit(1)
+
+
+def check(condition, message):
+    global checks
+    if not condition:
+        fail(message)
+    checks += 1
+
+
+def wait_for(what, probe, timeout=TIMEOUT_S):
+    """Polls probe() until it returns something true; fails naming what it waited for."""
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        pump()
+        try:
+            found = probe()
+        except Exception:  # an object that went away meanwhile, a bus not there yet
+            found = None
+        if found:
+            return found
+        time.sleep(0.02)
+    fail(f"waited {timeout} s for {what}")
+
+
+def pump():
+    context = GLib.MainContext.default()
+    while context.iteration(False):
+        pass
+
+
+# A home, a runtime folder and buses of the test's own: the session bus, and a stand-in for the
+# system bus that GNOME Shell asks for.
+runtime_dir = os.path.join(folder, "run")
+home = os.path.join(folder, "home")
+os.makedirs(runtime_dir, mode=0o700)
+os.makedirs(home)
+env = {k: v for k, v in os.environ.items()
+       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS", "XAUTHORITY")}
+env.update(XDG_RUNTIME_DIR=runtime_dir, HOME=home, XDG_CONFIG_HOME=os.path.join(home, ".config"),
+           LANG="it_IT.UTF-8", LC_ALL="it_IT.UTF-8", GSETTINGS_BACKEND="memory",
+           NO_AT_BRIDGE="0")
+
+
+def bus_daemon():
+    out = subprocess.run(["dbus-daemon", "--session", "--fork", "--print-address=1",
+                          "--print-pid=1"], env=env, capture_output=True, text=True, check=True)
+    address, pid = out.stdout.split()
+    started.append(int(pid))
+    return address
+
+
+env["DBUS_SESSION_BUS_ADDRESS"] = bus_daemon()
+env["DBUS_SYSTEM_BUS_ADDRESS"] = bus_daemon()
+os.environ.update(env)
+for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
+    os.environ.pop(name, None)
+
+socket = f"cicloide-{os.getpid()}"
+log = open(os.path.join(folder, "compositor.log"), "w")
+if compositor == "gnome":
+    command = ["gnome-shell", "--headless", "--wayland", "--virtual-monitor",
+               f"{WIDTH}x{HEIGHT}", "--wayland-display", socket]
+elif compositor == "weston":
+    config = os.path.join(folder, "weston.ini")
+    with open(config, "w") as ini:
+        ini.write("[core]\nidle-time=0\n[shell]\nbackground-color=0xffff00ff\n"
+                  "panel-position=none\nlocking=false\nanimation=none\n")
+    command = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
+               f"--width={WIDTH}", f"--height={HEIGHT}", f"--socket={socket}",
+               f"--config={config}"]
+else:
+    fail(f"no compositor {compositor!r}: gnome or weston")
+try:
+    started.append(subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT))
+except FileNotFoundError:
+    fail(f"{command[0]} is not installed")
+wait_for(f"{command[0]}'s Wayland socket {socket}",
+         lambda: os.path.exists(os.path.join(runtime_dir, socket)))
+env["WAYLAND_DISPLAY"] = socket
+os.environ["WAYLAND_DISPLAY"] = socket
+
+import dbus  # noqa: E402  (after the session bus is set)
+import pyatspi  # noqa: E402
+
+bus = dbus.SessionBus()
+if compositor == "gnome":
+    # GNOME Shell takes screenshots for a few programs only, known by their bus names.
+    wait_for("GNOME Shell's screenshot interface on the session bus",
+             lambda: bus.name_has_owner("org.gnome.Shell.Screenshot"))
+    bus.request_name("org.gnome.Screenshot")
+    shooter = dbus.Interface(bus.get_object("org.gnome.Shell.Screenshot",
+                                            "/org/gnome/Shell/Screenshot"),
+                             "org.gnome.Shell.Screenshot")
+    wait_for("mutter's remote desktop interface on the session bus",
+             lambda: bus.name_has_owner("org.gnome.Mutter.RemoteDesktop"))
+    desktop = bus.get_object("org.gnome.Mutter.RemoteDesktop", "/org/gnome/Mutter/RemoteDesktop")
+    session_path = dbus.Interface(desktop, "org.gnome.Mutter.RemoteDesktop").CreateSession()
+    remote = dbus.Interface(bus.get_object("org.gnome.Mutter.RemoteDesktop", session_path),
+                            "org.gnome.Mutter.RemoteDesktop.Session")
+    remote.Start()
+    idle = dbus.Interface(bus.get_object("org.gnome.Mutter.IdleMonitor",
+                                         "/org/gnome/Mutter/IdleMonitor/Core"),
+                          "org.gnome.Mutter.IdleMonitor")
+
+
+def key(keysym):
+    remote.NotifyKeyboardKeysym(dbus.UInt32(keysym), True)
+    remote.NotifyKeyboardKeysym(dbus.UInt32(keysym), False)
+
+
+def keys(*keysyms):
+    for keysym in keysyms:
+        key(keysym)
+
+
+def typed(text):
+    for character in text:
+        key(ord(character))
+
+
+def quiet():
+    """Waits until GNOME Shell has seen no input for a moment."""
+    wait_for("GNOME Shell to see no input for 100 ms", lambda: idle.GetIdletime() >= 100)
+
+
+def point_at(x, y):
+    quiet()
+    # From the bottom-right corner of the display, wherever the pointer was (the top-left one
+    # opens the overview).
+    remote.NotifyPointerMotionRelative(4.0 * WIDTH, 4.0 * HEIGHT)
+    remote.NotifyPointerMotionRelative(float(x - WIDTH + 1), float(y - HEIGHT + 1))
+    # GNOME Shell takes the motion in on its own time, and a button pressed meanwhile would go
+    # to where the pointer was: its idle monitor tells when it has taken an input in.
+    sent = time.monotonic()
+    wait_for(f"GNOME Shell to take in the pointer's motion to {x}, {y}",
+             lambda: idle.GetIdletime() / 1000 < time.monotonic() - sent)
+
+
+def click_at(x, y):
+    point_at(x, y)
+    remote.NotifyPointerButton(BTN_LEFT, True)
+    remote.NotifyPointerButton(BTN_LEFT, False)
+
+
+class Picture:
+    def __init__(self, path):
+        pixbuf = GdkPixbuf.Pixbuf.new_from_file(path)
+        if not pixbuf.get_has_alpha():
+            pixbuf = pixbuf.add_alpha(False, 0, 0, 0)
+        self.width, self.height = pixbuf.get_width(), pixbuf.get_height()
+        stride = pixbuf.get_rowstride()
+        data = pixbuf.get_pixels()
+        self.rows = [data[y * stride:y * stride + self.width * 4] for y in range(self.height)]
+
+    def crop(self, left, top, width, height):
+        part = object.__new__(Picture)
+        part.width, part.height = width, height
+        part.rows = [row[left * 4:(left + width) * 4] for row in self.rows[top:top + height]]
+        return part
+
+    def pixel(self, x, y):
+        row = self.rows[y]
+        return tuple(row[x * 4:x * 4 + 4])
+
+    def count(self, rgb):
+        """How many opaque pixels are of the colour."""
+        wanted = bytes(rgb) + b"\xff"
+        return sum(sum(1 for x in range(0, len(row), 4) if row[x:x + 4] == wanted)
+                   for row in self.rows if wanted in row)
+
+    def not_opaque(self):
+        """The pixels with any transparency, but those of the window's rounded corners."""
+        found = []
+        for y, row in enumerate(self.rows):
+            alpha = row[3::4]
+            if alpha.count(255) == len(alpha):
+                continue
+            for x, a in enumerate(alpha):
+                corner = (x < 4 or x >= self.width - 4) and (y < 4 or y >= self.height - 4)
+                if a != 255 and not corner:
+                    found.append((x, y))
+        return found
+
+
+shots = 0
+
+
+def picture_of_screen(name):
+    """The picture of the screen, as the compositor shows it."""
+    global shots
+    shots += 1
+    path = os.path.join(folder, f"{shots:02d}-{name}.png")
+    if compositor == "gnome":
+        # The focused window alone, with its transparency.
+        ok, _ = shooter.ScreenshotWindow(True, False, False, path)
+        check(ok, f"GNOME Shell took no picture of {name}")
+        return Picture(path)
+    before = set(os.listdir(folder))
+    subprocess.run(["weston-screenshooter"], cwd=folder, env=env, check=True)
+    new = [f for f in set(os.listdir(folder)) - before if f.startswith("wayland-screenshot")]
+    check(len(new) == 1, f"weston-screenshooter left no picture of {name}")
+    os.rename(os.path.join(folder, new[0]), path)
+    return Picture(path)
+
+
+# --- The program, with its accessibility tree on the session bus.
+program = subprocess.Popen([program_path], env=dict(env, QT_QPA_PLATFORM="wayland",
+                                                   QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1"))
+started.append(program)
+
+
+def application():
+    for app in pyatspi.Registry.getDesktop(0):
+        if app is not None and app.name == "Cicloide":
+            return app
+    return None
+
+
+def frame_of(name):
+    app = application()
+    for frame in app or []:
+        if frame is not None and frame.name == name:
+            return frame
+    return None
+
+
+def active_frame():
+    app = application()
+    for frame in app or []:
+        if frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE):
+            return frame
+    return None
+
+
+def walk(node):
+    yield node
+    for child in node:
+        if child is not None:
+            yield from walk(child)
+
+
+def control(frame, role, name):
+    for node in walk(frame):
+        if node.getRole() == role and (name is None or node.name == name):
+            return node
+    return None
+
+
+def focused_control(frame):
+    for node in walk(frame):
+        if node.getState().contains(pyatspi.STATE_FOCUSED):
+            return node
+    return None
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.WINDOW_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def in_front(name):
+    """Waits until the screen is the active window, with the keyboard focus in it. (Headless
+    weston has no keyboard: nothing there is ever active, and the pictures tell what is in
+    front.)"""
+    if compositor == "weston":
+        return wait_for(f"{name} shown", lambda: (lambda f: f if f is not None and f.getState(
+        ).contains(pyatspi.STATE_SHOWING) else None)(frame_of(name)))
+    frame = wait_for(f"{name} active, with the keyboard focus",
+                     lambda: (lambda f: f if f is not None and f.name == name and
+                              focused_control(f) is not None else None)(active_frame()))
+    return frame
+
+
+# The client area of a window, in its picture: Qt draws the window's frame around it.
+def client_area(frame, picture):
+    _, _, width, height = extents(frame)
+    if compositor == "gnome":
+        side = (picture.width - width) // 2
+        return picture.crop(side, picture.height - height - side, width, height)
+    # weston: a maximised screen fills the output; Qt's title bar is above the client area.
+    return picture.crop((picture.width - width) // 2, picture.height - height, width, height)
+
+
+def look_at(name, frame, expect, maximised=True):
+    """Pictures of the screen until it shows what it should: on every picture, nothing of the
+    window is transparent or shows the desktop behind it. (On weston, where the picture is of
+    the whole output, only a maximised screen's place is known.)"""
+    print(f"ok: {name} in front", flush=True)
+    if compositor == "weston" and not maximised:
+        return
+    last = None
+    deadline = time.monotonic() + TIMEOUT_S
+    while time.monotonic() < deadline:
+        picture = picture_of_screen(name)
+        check(picture.width > 0, f"no picture of {name}")
+        clear = picture.not_opaque()
+        check(not clear, f"{name}: {len(clear)} transparent pixels, first at {clear[:3]}")
+        client = client_area(frame, picture)
+        if compositor == "weston":
+            shown = client.count(BACKDROP)
+            check(shown == 0, f"{name}: the desktop shows through {shown} pixels")
+        last = expect(client)
+        if last is None:
+            return
+        time.sleep(0.1)
+    fail(f"{name} does not show what it should: {last}")
+
+
+def at_least(client, rgb, count, what):
+    found = client.count(rgb)
+    return None if found >= count else f"{what}: {found} pixels of {rgb}, {count} expected"
+
+
+def press(frame, name, by_click):
+    """Presses the button: on weston through AT-SPI; on GNOME by a click, or with the focus put
+    on it and Enter."""
+    button = wait_for(f"the button {name!r}",
+                      lambda: control(frame, pyatspi.ROLE_PUSH_BUTTON, name))
+    if compositor == "weston":
+        actions = button.queryAction()
+        names = [actions.getName(i) for i in range(actions.nActions)]
+        check("Press" in names, f"{name!r} has no action Press, only {names}")
+        actions.doAction(names.index("Press"))
+    elif by_click:
+        # A maximised window on GNOME lies under the top bar, its client area at the bottom.
+        x, y, width, height = extents(button)
+        _, _, client_width, client_height = extents(frame)
+        click_at((WIDTH - client_width) // 2 + x + width // 2,
+                 HEIGHT - client_height + y + height // 2)
+    else:
+        button.queryComponent().grabFocus()
+        wait_for(f"the focus on {name!r}",
+                 lambda: button.getState().contains(pyatspi.STATE_FOCUSED))
+        key(RETURN)
+
+
+def set_text(box, text):
+    if compositor == "weston":
+        box.queryEditableText().setTextContents(text)
+        return
+    box.queryComponent().grabFocus()
+    wait_for("the focus on the box", lambda: box.getState().contains(pyatspi.STATE_FOCUSED))
+    keys(0xFF57, *([BACKSPACE] * 8))  # End, then all it held
+    typed(text)
+    wait_for(f"{text!r} in the box", lambda: box.queryText().getText(0, -1) == text)
+
+
+WHITE, RED = (255, 255, 255), (255, 0, 0)
+# The drawings' colours: Form2's figure, Form4's first curve and its second.
+DARK_RED, BLUE, GREEN = (170, 0, 0), (0, 0, 170), (0, 170, 0)
+
+wait_for("Form1 on the accessibility bus", lambda: frame_of("Form1"))
+if compositor == "gnome":
+    # Out of the overview GNOME Shell starts in.
+    key(ESCAPE)
+form1 = in_front("Form1")
+look_at("Form1", form1, lambda c: at_least(c, WHITE, 100000, "Form1's document"),
+        maximised=False)
+
+# Form2: its figure traced in red; a step of the scroll bar calibrates.
+press(form1, "AVANTI", by_click=False)
+form2 = in_front("Form2")
+look_at("Form2", form2, lambda c: at_least(c, DARK_RED, 300, "Form2's figure"))
+scroll = control(form2, pyatspi.ROLE_SCROLL_BAR, None)
+if compositor == "gnome":
+    scroll.queryComponent().grabFocus()
+    wait_for("the focus on the scroll bar",
+             lambda: scroll.getState().contains(pyatspi.STATE_FOCUSED))
+    key(RIGHT)
+else:
+    value = scroll.queryValue()
+    value.currentValue = value.currentValue + 1
+press(form2, "OK - continua", by_click=False)
+
+# Form3: a box that does not hold a number is reported, and turns red after OK.
+form3 = in_front("Form3")
+look_at("Form3", form3, lambda c: at_least(c, WHITE, 4000, "Form3's boxes"))
+box = control(form3, pyatspi.ROLE_TEXT, None)
+set_text(box, "x")
+avanti = "AVANTI (attendere)"  # the caption, its spaces simplified
+press(form3, avanti, by_click=False)
+def message_box():
+    app = application()
+    for frame in app or []:
+        if frame is not None and frame.name not in ("Form1", "Form2", "Form3", "Form4") and (
+                compositor == "weston" or frame.getState().contains(pyatspi.STATE_ACTIVE)):
+            return frame
+    return None
+
+
+message = wait_for("the message box, active", message_box)
+look_at("the message box", message, lambda c: None, maximised=False)
+press(message, "OK", by_click=False)
+form3 = in_front("Form3")
+bx, by, bw, bh = extents(box)
+look_at("Form3 after OK", form3,
+        lambda c: at_least(c.crop(bx + 3, by + 3, bw - 6, bh - 6), RED, (bw - 6) * (bh - 6) // 2,
+                           "the box turned red"))
+set_text(box, "30")
+
+# Form4 draws; RIPRENDI by a click brings Form3 back in front of the drawing.
+press(form3, avanti, by_click=False)
+form4 = in_front("Form4")
+look_at("Form4", form4, lambda c: at_least(c, BLUE, 200, "the first curve"))
+press(form4, "RIPRENDI", by_click=True)
+form3 = in_front("Form3")
+look_at("Form3 again", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
+    None if c.count(BLUE) == 0 else "Form4's curve is still shown"))
+# Another curve, that does not lie wholly over the first.
+set_text(control(form3, pyatspi.ROLE_TEXT, "r, raggio della circonferenza che rotola") or fail("no box for r"), "3")
+press(form3, avanti, by_click=False)
+form4 = in_front("Form4")
+look_at("Form4, two curves", form4, lambda c: at_least(c, GREEN, 200, "the second curve") or
+        at_least(c, BLUE, 200, "the first curve, kept"))
+press(form4, "Cancella e riprendi", by_click=True)
+form3 = in_front("Form3")
+look_at("Form3 once more", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
+    None if c.count(GREEN) == 0 else "Form4's curve is still shown"))
+press(form3, "ESCI", by_click=compositor == "gnome")
+try:
+    program.wait(TIMEOUT_S)
+except subprocess.TimeoutExpired:
+    fail("ESCI did not end the program")
+check(program.returncode == 0, f"the program ended with status {program.returncode}")
+print(f"{checks} checks passed on {compositor}, {shots} pictures")
+end_all()
