@@ -444,14 +444,14 @@ if compositor == "gnome":
 else:
     value = scroll.queryValue()
     value.currentValue = value.currentValue + 1
-press(form2, "OK - continua", by_click=False)
+press(form2, "OK, continua", by_click=False)
 
 # Form3: a box that does not hold a number is reported, and turns red after OK.
 form3 = in_front("Form3")
 look_at("Form3", form3, lambda c: at_least(c, WHITE, 4000, "Form3's boxes"))
 box = control(form3, pyatspi.ROLE_TEXT, None)
 set_text(box, "x")
-avanti = "AVANTI (attendere)"  # the caption, its spaces simplified
+avanti = "AVANTI, attendere"
 press(form3, avanti, by_click=False)
 def message_box():
     app = application()
@@ -481,7 +481,8 @@ form3 = in_front("Form3")
 look_at("Form3 again", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
     None if c.count(BLUE) == 0 else "Form4's curve is still shown"))
 # Another curve, that does not lie wholly over the first.
-set_text(control(form3, pyatspi.ROLE_TEXT, "r, raggio della circonferenza che rotola") or fail("no box for r"), "3")
+r_box = control(form3, pyatspi.ROLE_TEXT, "Erre piccola, raggio della circonferenza che rotola")
+set_text(r_box or fail("no box for r"), "3")
 press(form3, avanti, by_click=False)
 form4 = in_front("Form4")
 look_at("Form4, two curves", form4, lambda c: at_least(c, GREEN, 200, "the second curve") or
