@@ -1,7 +1,10 @@
 // What the user waits for, on a real X server: from the input (the start of the process, a key, a
 // click) to the first report of the X server's DAMAGE extension that the window showing the result
 // has changed, once the pixels prove that the result is there (the document and AVANTI's caption,
-// the new ellipse in red, the curve in its colour on the points it must cover).
+// the new ellipse in red, the curve in its colour on the points it must cover, the parameter
+// screen's document and AVANTI's caption). The program's run goes through the whole flow: Form1's
+// AVANTI to Form2, the scroll steps, "OK - continua" to Form3, the first AVANTI to Form4 and the
+// later ones, each after RIPRENDI pressed once the user has looked at the curve for a second.
 //
 // Each run interleaves the program with its anchors, so that they all meet the same load on the
 // machine: the smallest Qt window, the same window with one label in the screens' font, a
@@ -548,6 +551,9 @@ private:
     int failedChecks_ = 0;
 };
 
+const std::string kForm2Case = "Form1 AVANTI -> Form2 on screen: Cicloide";
+const std::string kForm3Case = "OK - continua -> Form3 on screen: Cicloide";
+const std::string kRiprendiCase = "RIPRENDI after 1 s on Form4 -> Form3 on screen: Cicloide";
 const std::string kRaiseCase =
     "raise -> covered maximised window shown again, nothing drawn: X server and window manager";
 
@@ -703,6 +709,16 @@ bool ellipseGone(Display& x, xcb_window_t window, double incr) {
     return x.CountColour(window, sample, 1, kPalette[4]) == 0;
 }
 
+// Form3: its document shows mostly white (its text aside) where the drawing screen shows its
+// background, and the caption of its AVANTI is on the button.
+bool form3Shown(Display& x, xcb_window_t window) {
+    const std::vector<Rgb> document = x.Pixels(window, twipsRect(330 + 300, 5850 + 1500, 300, 300));
+    const Rect caption = twipsRect(9000 + 300, 4560 + 200, 1935 - 600, 735 - 400);
+    const auto white = std::count(document.begin(), document.end(), Rgb{255, 255, 255});
+    return !document.empty() && white * 4 >= static_cast<long>(document.size()) * 3 &&
+           darkPixels(x, window, caption) > 20;
+}
+
 // The curve in the colour on at least 98 % of its dots, and the window all the drawing screen's:
 // where the parameter screen shows its white document, the drawing screen shows its background.
 bool curveShown(Display& x, xcb_window_t window, double incr, int colour) {
@@ -853,10 +869,12 @@ void programRun(Display& x, Samples& samples, const Options& options) {
     if (!form1) fail("Form1 has no geometry");
 
     // AVANTI on Form1: Form2 comes up with the 0.51 figure.
-    click(x, centre(*form1, twipsRect(4320, 6240, 2895, 855)));
-    if (!x.AwaitDamage(
-            "Form2", [&](xcb_window_t w) { return ellipseShown(x, w, 0.51); }, in(10000)))
-        fail("Form2 did not show its figure");
+    const Clock::time_point avantiOfForm1 =
+        click(x, centre(*form1, twipsRect(4320, 6240, 2895, 855)));
+    const auto form2Shown = x.AwaitDamage(
+        "Form2", [&](xcb_window_t w) { return ellipseShown(x, w, 0.51); }, in(10000));
+    samples.Add(kForm2Case, avantiOfForm1, form2Shown);
+    if (!form2Shown) fail("Form2 did not show its figure");
     x.Settle(200, in(5000));
     const xcb_window_t form2 = x.Find("Form2");
     for (int i = 0; i < 200 && !x.HasFocus(form2); ++i) x.Settle(10, in(10));
@@ -884,10 +902,11 @@ void programRun(Display& x, Samples& samples, const Options& options) {
 
     // OK - continua: Form3.
     auto form2Client = x.Geometry(form2);
-    click(x, centre(*form2Client, twipsRect(3120, 2880, 1575, 615)));
-    if (!x.AwaitDamage(
-            "Form3", [](xcb_window_t) { return true; }, in(10000)))
-        fail("Form3 did not come up");
+    const Clock::time_point ok = click(x, centre(*form2Client, twipsRect(3120, 2880, 1575, 615)));
+    const auto form3Up = x.AwaitDamage(
+        "Form3", [&](xcb_window_t w) { return form3Shown(x, w); }, in(10000));
+    samples.Add(kForm3Case, ok, form3Up);
+    if (!form3Up) fail("Form3 did not come up");
     x.Settle(200, in(5000));
     const xcb_window_t form3 = x.Find("Form3");
     const Rect avantiOfForm3 = twipsRect(9000, 4560, 1935, 735);
@@ -912,11 +931,14 @@ void programRun(Display& x, Samples& samples, const Options& options) {
         x.Settle(100, in(3000));
         if (i == 0) rest = readRest(x, x.Find("Form4"));
         if (i == options.later) break;
-        // RIPRENDI: back to Form3.
+        // RIPRENDI once the user has looked at the curve for a second: back to Form3, which the
+        // program painted afresh by then.
+        x.Settle(2000, *shown + std::chrono::seconds(1));
         const auto form4Client = x.Geometry(x.Find("Form4"));
-        click(x, centre(*form4Client, riprendi));
-        x.AwaitDamage(
-            "Form3", [](xcb_window_t) { return true; }, in(10000));
+        const Clock::time_point back = click(x, centre(*form4Client, riprendi));
+        samples.Add(kRiprendiCase, back,
+                    x.AwaitDamage(
+                        "Form3", [&](xcb_window_t w) { return form3Shown(x, w); }, in(10000)));
         x.Settle(150, in(5000));
     }
     end(pid);
@@ -1279,6 +1301,11 @@ int main(int argc, char** argv) {
          {"Form2 step adding / whole-window repaint",
           {"Form2 step adding a figure: Cicloide", repaint}},
          {"Form2 step clearing / whole-window repaint", {"Form2 step clearing: Cicloide", repaint}},
+         {"Form1 AVANTI -> Form2 / whole-window repaint", {kForm2Case, repaint}},
+         {"OK - continua -> Form3 / whole-window repaint", {kForm3Case, repaint}},
+         {"first AVANTI / whole-window repaint",
+          {"first AVANTI -> curve on Form4: Cicloide", repaint}},
+         {"RIPRENDI after 1 s / whole-window repaint", {kRiprendiCase, repaint}},
          {"later AVANTI / whole-window repaint", {later, repaint}},
          {"later AVANTI / raise with nothing drawn", {later, kRaiseCase}},
          {"later AVANTI / gnuplot", {later, "exec -> curve written to a PNG: gnuplot"}},
