@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Memory of the real program on a desktop: the peak resident set after the whole flow to Form4,
-# what a window resized far beyond the display costs, on Form2 and on Form4, and what opening and
-# closing the "Esplora" window 100 times (F2, then Esc) leaves.
+# Memory of the real program on a desktop: the peak resident set after the whole flow to Form4 and
+# after six more rounds of RIPRENDI and AVANTI, what a window resized far beyond the display
+# costs, on Form2 and on Form4, and what opening and closing the "Esplora" window 100 times (F2,
+# then Esc) leaves.
 # usage: with-desktop.sh -s 3840x2160 bash memory_desktop.sh PATH-TO-CICLOIDE
 # Prints one line per figure, in kilobytes.
 set -u
@@ -69,6 +70,17 @@ form4=$(timeout 20 bash -c "$(declare -f window); window Form4") || fail "Form4 
 wait_until maximised "$form4" || fail "Form4 is not maximised"
 rss=$(settled_rss)
 echo "flow to Form4 at $(xdpyinfo | awk '/dimensions/ {print $2}'): peak rss $(status VmHWM) kB, rss $rss kB"
+# Back and forth as the desktop benchmark goes: RIPRENDI, then AVANTI again, six times.
+active() { [[ $(xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
+for _ in 1 2 3 4 5 6; do
+  click "$form4" 120 68   # RIPRENDI
+  wait_until active "$form3" || fail "Form3 did not come back"
+  sleep 0.5
+  click "$form3" 664 328  # AVANTI
+  wait_until active "$form4" || fail "Form4 did not come back"
+  sleep 0.5
+done
+echo "six RIPRENDI and AVANTI: peak rss $(status VmHWM) kB, rss $(settled_rss) kB"
 huge_resize "$form4" Form4
 shown() { xdotool search --onlyvisible --name '^Esplora$' >/dev/null; }
 hidden() { ! shown; }

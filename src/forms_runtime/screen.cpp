@@ -64,7 +64,6 @@ Screen::Screen(Runtime& runtime, const QString& name, int designedWidthTwips,
         drawing_ = new DrawingPicture(this, palette().color(QPalette::Window), maximumSize());
         drawing_->setObjectName(QStringLiteral("Drawing"));
         drawing_->Cover(rect());
-        surface_ = &drawing_->Surface();
         setAttribute(Qt::WA_OpaquePaintEvent);
     }
     runtime_.Register(*this);
@@ -217,7 +216,7 @@ void Screen::releaseWindowBuffer() {
     // goes back and forth to it, and bringing it back then costs one copy to the window system,
     // not a new buffer and a whole repaint.
     if (coveredDrawing_ == CoveredDrawing::Kept) return;
-    if (surface_) surface_->Release();
+    if (drawing_ != nullptr) drawing_->Surface().Release();
     QBackingStore* store = backingStore();
     if (store == nullptr || bufferReleased_) return;
     platform::Current().ReleaseBuffer(*store);
@@ -228,10 +227,11 @@ void Screen::releaseWindowBuffer() {
 // the screen repaints only its controls and what is drawn there. A screen covered by a maximised
 // one comes back to the front for the cost of its drawing, not of the whole window.
 void Screen::fillUncoveredWithBackground() {
-    if (!surface_ || coveredDrawing_ != CoveredDrawing::Kept) return;
+    if (drawing_ == nullptr || coveredDrawing_ != CoveredDrawing::Kept) return;
     const WId window = internalWinId();
     if (window == 0 || window == filledWindow_) return;
-    if (!platform::Current().FillUncoveredWith(window, surface_->Background().rgb())) return;
+    if (!platform::Current().FillUncoveredWith(window, drawing_->Surface().Background().rgb()))
+        return;
     filledWindow_ = window;
 }
 
@@ -248,10 +248,10 @@ bool Screen::PaintUncovered(const platform::Uncovered& uncovered) {
     // by Qt.
     const QWindow* window = windowHandle();
     if (window == nullptr || !window->isExposed() || bufferReleased_) return false;
-    const QImage& picture = surface_->Picture();
-    QRegion content = picture.isNull()
-                          ? QRegion()
-                          : LogicalRegion(surface_->InkedRegion(), picture.devicePixelRatio());
+    const QImage& picture = drawing_->Surface().Picture();
+    QRegion content = picture.isNull() ? QRegion()
+                                       : LogicalRegion(drawing_->Surface().InkedRegion(),
+                                                       picture.devicePixelRatio());
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child != drawing_ && !child->isWindow() && child->isVisible())
             content += child->geometry();

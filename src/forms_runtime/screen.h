@@ -54,9 +54,9 @@ public:
     enum class CoveredDrawing { Kept, Lost };
     void SetCoveredDrawing(CoveredDrawing kept) { coveredDrawing_ = kept; }
 
-    bool HasSurface() const { return surface_ != nullptr; }
-    RasterSurface& DrawingSurface() { return *surface_; }
-    const RasterSurface& DrawingSurface() const { return *surface_; }
+    bool HasSurface() const { return drawing_ != nullptr; }
+    RasterSurface& DrawingSurface() { return drawing_->Surface(); }
+    const RasterSurface& DrawingSurface() const { return drawing_->Surface(); }
 
     // Twips to logical pixels, through the screen's logical DPI (15 twips a pixel at 96 DPI).
     int Twips(int twips) const;
@@ -166,7 +166,6 @@ private:
     QSize designed_;
     State state_;
     double dpi_;
-    RasterSurface* surface_ = nullptr;  // the drawing's, on a screen with one
     QWidget* first_ = nullptr;
     CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
     bool bufferReleased_ = false;

@@ -111,7 +111,7 @@ void Screen::boundToDisplays() {
     // A window manager keeps the window within this size, and the retained picture never grows
     // past it, however large a size is asked of the window.
     setMaximumSize(LargestDisplaySize());
-    if (surface_) surface_->SetMaximumSize(maximumSize());
+    if (drawing_ != nullptr) drawing_->Surface().SetMaximumSize(maximumSize());
 }
 
 int Screen::Twips(int twips) const { return static_cast<int>(std::lround(twips * dpi_ / 1440.0)); }

@@ -96,6 +96,7 @@ private slots:
     void drawingAfterAnErase();
     void eraseRepaintsOnlyWhatHeldInk();
     void windowRepaintsOnlyWhatChanged();
+    void windowShowsThePicture();
 };
 
 void ChangedRegionTest::coversEveryChangedPixel_data() {
@@ -392,10 +393,13 @@ void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
     QTRY_VERIFY(!screen.painted.isEmpty());
     forms::RasterSurface& s = screen.DrawingSurface();
     s.SetScale(100, 100);
-    // The first drawing after the picture was sized may repaint it all.
-    s.PlotPoint(10, 10, Qt::blue);
+    // The first paint showed the new picture whole: the first drawing after it repaints only
+    // what it changed, as every later one.
     screen.painted = QRegion();
+    s.PlotPoint(10, 10, Qt::blue);
     QTRY_VERIFY(!screen.painted.isEmpty());
+    QVERIFY2(share(screen.painted, screen.size()) < 0.05,
+             qPrintable(QString::number(share(screen.painted, screen.size()))));
     screen.painted = QRegion();
     s.PlotPoint(50, 50, Qt::red);
     s.PlotPoint(50.5, 50.5, Qt::red);
@@ -406,6 +410,36 @@ void ChangedRegionTest::windowRepaintsOnlyWhatChanged() {
     QVERIFY2(share(screen.painted, screen.size()) < 0.05,
              qPrintable(QString::number(share(screen.painted, screen.size()))));
     QCOMPARE(screen.grab().toImage().pixelColor(dot), QColor(Qt::red));
+}
+
+// The window shows the surface's picture pixel for pixel, after drawing, an erase and drawing
+// again, and the background beyond the largest client area the picture keeps.
+void ChangedRegionTest::windowShowsThePicture() {
+    forms::Runtime runtime;
+    PaintNotingScreen screen(runtime);
+    forms::RasterSurface& s = screen.DrawingSurface();
+    s.SetMaximumSize(QSize(700, 500));
+    screen.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&screen));
+    s.SetScale(100, 100);
+    draw(s, Action::Axes);
+    ellipse(s, 30);
+    s.ClearSurface();
+    draw(s, Action::Axes);
+    ellipse(s, 20);
+    screen.painted = QRegion();
+    QTRY_VERIFY(!screen.painted.isEmpty());
+    const QImage shown = screen.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage picture = s.Snapshot();
+    QCOMPARE(shown.size(), screen.size() * screen.devicePixelRatioF());
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb expected =
+                picture.rect().contains(x, y) ? picture.pixel(x, y) : s.Background().rgb();
+            if (shown.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel %1, %2 differs").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(ChangedRegionTest)
