@@ -64,8 +64,10 @@ explorer::Explorer& Shell::explorer() {
         // the active screen throughout, and is not activated again.
         explorer_ = std::make_unique<explorer::Explorer>(&form4());
         QObject::connect(explorer_.get(), &explorer::Explorer::Closed, explorer_.get(), [this] {
+            // Only to the drawing screen the program still takes for the active one: bringing
+            // another screen's window to the front would be a switch of the user's to it.
             Form4& drawing = form4();
-            if (!drawing.isVisible()) return;
+            if (!drawing.isVisible() || runtime_.ActiveScreen() != &drawing) return;
             drawing.raise();
             drawing.activateWindow();
         });

@@ -28,6 +28,7 @@ private slots:
     void explorerLeavesTheScreensAsTheyWere_data();
     void explorerLeavesTheScreensAsTheyWere();
     void explorerNeedsACurveSinceTheErase();
+    void explorerClosedOverAnotherScreenLeavesItInFront();
 
 private:
     // From the start to the drawing screen with the default parameters.
@@ -240,6 +241,25 @@ void ShellTest::explorerNeedsACurveSinceTheErase() {
     QVERIFY(shell->existingExplorer() != nullptr);
     QCOMPARE(shell->existingExplorer()->Figure().R, 25.0);
     QCOMPARE(shell->existingExplorer()->Figure().colour, 2);
+}
+
+void ShellTest::explorerClosedOverAnotherScreenLeavesItInFront() {
+    Form4& form4 = toForm4();
+    Form3& form3 = *shell->existingForm3();
+    form4.Explore();
+    explorer::Explorer& window = *shell->existingExplorer();
+    QTRY_COMPARE(QApplication::activeWindow(), &window);
+    // The user goes to the parameter screen while the explorer is open, then closes it.
+    runtime->ShowScreen(form3);
+    QTRY_COMPARE(QApplication::activeWindow(), &form3);
+    const std::uint64_t drawn = form4.DrawingSurface().DrawnCount();
+    window.close();
+    // What the window system makes of it, then the runtime's wait for a switch to settle.
+    QCoreApplication::processEvents();
+    QTRY_VERIFY(!runtime->SwitchPending());
+    QCOMPARE(runtime->ActiveScreen(), &form3);
+    QCOMPARE(QApplication::activeWindow(), &form3);
+    QCOMPARE(form4.DrawingSurface().DrawnCount(), drawn);
 }
 
 int main(int argc, char* argv[]) {

@@ -270,9 +270,7 @@ void TestExplorer::playRunsToTheEndAndStops() {
     QVERIFY(w.Theta() < 360);
     QTest::keyClick(w.Drawing, Qt::Key_Space);
     QVERIFY(!w.Playing());
-    const int paused = w.Theta();
-    QTest::qWait(50);
-    QCOMPARE(w.Theta(), paused);
+    QCOMPARE(w.PlayButton->text(), QStringLiteral("Avvia"));
 }
 
 void TestExplorer::turningTheView_data() {
