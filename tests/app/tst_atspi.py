@@ -10,13 +10,14 @@ usage: tst_atspi.py PATH-TO-CICLOIDE   (inside with-desktop.sh, on a session bus
 import os
 import subprocess
 import sys
-import time
 
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import GLib  # noqa: E402
 import pyatspi  # noqa: E402
+
+import atspi_tree  # noqa: E402
+from atspi_tree import application, find, focused, pump, walk  # noqa: E402,F401
 
 TIMEOUT_S = 30
 checks = 0
@@ -36,25 +37,8 @@ def check(condition, message):
     checks += 1
 
 
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
-
-
 def wait_for(what, probe):
-    """Polls probe() until it returns something true; fails naming what it waited for."""
-    deadline = time.monotonic() + TIMEOUT_S
-    while time.monotonic() < deadline:
-        pump()
-        try:
-            found = probe()
-        except Exception:  # an object that went away while the tree changed
-            found = None
-        if found:
-            return found
-        time.sleep(0.02)
-    fail(f"waited {TIMEOUT_S} s for {what}")
+    return atspi_tree.wait_for(what, probe, fail, TIMEOUT_S)
 
 
 def on_description(event):
@@ -65,20 +49,6 @@ def on_description(event):
         pass
 
 
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "Cicloide":
-            return app
-    return None
-
-
 def window(name):
     app = application()
     if app is None:
@@ -86,20 +56,6 @@ def window(name):
     for frame in app:
         if frame is not None and frame.name == name and frame.getState().contains(pyatspi.STATE_ACTIVE):
             return frame
-    return None
-
-
-def find(frame, role, name):
-    for node in walk(frame):
-        if node.getRole() == role and node.name == name:
-            return node
-    return None
-
-
-def focused(frame):
-    for node in walk(frame):
-        if node.getState().contains(pyatspi.STATE_FOCUSED):
-            return node
     return None
 
 

@@ -23,9 +23,8 @@ import time
 
 import gi
 
-gi.require_version("Atspi", "2.0")
 gi.require_version("GdkPixbuf", "2.0")
-from gi.repository import GdkPixbuf, GLib  # noqa: E402
+from gi.repository import GdkPixbuf  # noqa: E402
 
 TIMEOUT_S = 30
 WIDTH, HEIGHT = 1920, 1080
@@ -82,24 +81,7 @@ def check(condition, message):
 
 
 def wait_for(what, probe, timeout=TIMEOUT_S):
-    """Polls probe() until it returns something true; fails naming what it waited for."""
-    deadline = time.monotonic() + timeout
-    while time.monotonic() < deadline:
-        pump()
-        try:
-            found = probe()
-        except Exception:  # an object that went away meanwhile, a bus not there yet
-            found = None
-        if found:
-            return found
-        time.sleep(0.02)
-    fail(f"waited {timeout} s for {what}")
-
-
-def pump():
-    context = GLib.MainContext.default()
-    while context.iteration(False):
-        pass
+    return atspi_tree.wait_for(what, probe, fail, timeout)
 
 
 # A home, a runtime folder and buses of the test's own: the session bus, and a stand-in for the
@@ -129,6 +111,8 @@ os.environ.update(env)
 for name in ("DISPLAY", "WAYLAND_DISPLAY", "XAUTHORITY"):
     os.environ.pop(name, None)
 
+import atspi_tree  # noqa: E402  (once the session bus is set)
+
 socket = f"cicloide-{os.getpid()}"
 log = open(os.path.join(folder, "compositor.log"), "w")
 if compositor == "gnome":
@@ -155,6 +139,8 @@ os.environ["WAYLAND_DISPLAY"] = socket
 
 import dbus  # noqa: E402  (after the session bus is set)
 import pyatspi  # noqa: E402
+
+from atspi_tree import application, find, focused  # noqa: E402
 
 bus = dbus.SessionBus()
 if compositor == "gnome":
@@ -283,13 +269,6 @@ program = subprocess.Popen([program_path], env=dict(env, QT_QPA_PLATFORM="waylan
 started.append(program)
 
 
-def application():
-    for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "Cicloide":
-            return app
-    return None
-
-
 def frame_of(name):
     app = application()
     for frame in app or []:
@@ -303,27 +282,6 @@ def active_frame():
     for frame in app or []:
         if frame is not None and frame.getState().contains(pyatspi.STATE_ACTIVE):
             return frame
-    return None
-
-
-def walk(node):
-    yield node
-    for child in node:
-        if child is not None:
-            yield from walk(child)
-
-
-def control(frame, role, name):
-    for node in walk(frame):
-        if node.getRole() == role and (name is None or node.name == name):
-            return node
-    return None
-
-
-def focused_control(frame):
-    for node in walk(frame):
-        if node.getState().contains(pyatspi.STATE_FOCUSED):
-            return node
     return None
 
 
@@ -341,7 +299,7 @@ def in_front(name):
         ).contains(pyatspi.STATE_SHOWING) else None)(frame_of(name)))
     frame = wait_for(f"{name} active, with the keyboard focus",
                      lambda: (lambda f: f if f is not None and f.name == name and
-                              focused_control(f) is not None else None)(active_frame()))
+                              focused(f) is not None else None)(active_frame()))
     return frame
 
 
@@ -389,7 +347,7 @@ def press(frame, name, by_click):
     """Presses the button: on weston through AT-SPI; on GNOME by a click, or with the focus put
     on it and Enter."""
     button = wait_for(f"the button {name!r}",
-                      lambda: control(frame, pyatspi.ROLE_PUSH_BUTTON, name))
+                      lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, name))
     if compositor == "weston":
         actions = button.queryAction()
         names = [actions.getName(i) for i in range(actions.nActions)]
@@ -435,7 +393,7 @@ look_at("Form1", form1, lambda c: at_least(c, WHITE, 100000, "Form1's document")
 press(form1, "AVANTI", by_click=False)
 form2 = in_front("Form2")
 look_at("Form2", form2, lambda c: at_least(c, DARK_RED, 300, "Form2's figure"))
-scroll = control(form2, pyatspi.ROLE_SCROLL_BAR, None)
+scroll = find(form2, pyatspi.ROLE_SCROLL_BAR, None)
 if compositor == "gnome":
     scroll.queryComponent().grabFocus()
     wait_for("the focus on the scroll bar",
@@ -449,7 +407,7 @@ press(form2, "OK, continua", by_click=False)
 # Form3: a box that does not hold a number is reported, and turns red after OK.
 form3 = in_front("Form3")
 look_at("Form3", form3, lambda c: at_least(c, WHITE, 4000, "Form3's boxes"))
-box = control(form3, pyatspi.ROLE_TEXT, None)
+box = find(form3, pyatspi.ROLE_TEXT, None)
 set_text(box, "x")
 avanti = "AVANTI, attendere"
 press(form3, avanti, by_click=False)
@@ -481,7 +439,7 @@ form3 = in_front("Form3")
 look_at("Form3 again", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
     None if c.count(BLUE) == 0 else "Form4's curve is still shown"))
 # Another curve, that does not lie wholly over the first.
-r_box = control(form3, pyatspi.ROLE_TEXT, "Erre piccola, raggio della circonferenza che rotola")
+r_box = find(form3, pyatspi.ROLE_TEXT, "Erre piccola, raggio della circonferenza che rotola")
 set_text(r_box or fail("no box for r"), "3")
 press(form3, avanti, by_click=False)
 form4 = in_front("Form4")
