@@ -2,7 +2,8 @@
 # The real program on a real X server, driven through it as a user would: it starts on Form1, a
 # normal window; AVANTI brings up Form2 maximised; ESCI on Form2, Form3 and Form4 each end the
 # program; Ctrl+P on Form4 shows the print dialog; a click on a screen behind another counts
-# after that screen's activation; closing a window through its frame hides it.
+# after that screen's activation; closing a window through its frame hides it; without a window
+# manager, F2 on Form4 opens "Esplora" and Esc gives the keyboard back to Form4.
 # usage: tst_program.sh PATH-TO-CICLOIDE [--no-window-manager]   (inside with-desktop.sh)
 #   CICLOIDE_WITH_XCB=0: the program was built without its X11 support
 # Windows are found by their titles, controls by their designed places in twips.
@@ -126,6 +127,22 @@ if [[ $wm == 0 ]]; then
   pass "the keyboard back on Form2 after its message"
   click "$form2" $form2_esci
   finish "ESCI on Form2"
+  # F2 on Form4 opens "Esplora" with the keyboard; Esc hands the keyboard back to Form4, which
+  # nothing else would do without a window manager.
+  start
+  to_form3
+  click "$form3" $form3_avanti
+  form4=$(find_window Form4) && [[ -n $form4 ]] || fail "Form4 did not appear"
+  wait_until focus_is "$form4" || fail "Form4 has not the keyboard"
+  xdotool key F2
+  explorer=$(find_window Esplora) && [[ -n $explorer ]] || fail "F2 on Form4 did not open Esplora"
+  wait_until focus_is "$explorer" || fail "Esplora has not the keyboard"
+  xdotool key Escape
+  wait_until hidden Esplora || fail "Esc did not close Esplora"
+  wait_until focus_is "$form4" || fail "the keyboard did not come back to Form4"
+  pass "F2 to Esplora and Esc back to Form4"
+  click "$form4" $form4_esci
+  finish "ESCI on Form4"
   echo "$passed passed, 0 failed"
   exit 0
 fi
