@@ -597,7 +597,12 @@ void Explorer::redraw() {
         FigureCaption({figure_.number, figure_.colour, figure_.R, figure_.r, alfa_, beta_}),
         colour);
     Drawing->ShowChanges();
-    if (!Playing()) updateReadout();
+    // The read-out follows the point while it plays; the drawing's description, which a screen
+    // reader reads, is brought up to date where play stops.
+    if (Playing())
+        Readout->setText(readoutText());
+    else
+        updateReadout();
     emit Redrawn();
 }
 

@@ -260,6 +260,9 @@ void TestExplorer::playRunsToTheEndAndStops() {
     QTest::keyClick(w.Drawing, Qt::Key_Space);
     QVERIFY(w.Playing());
     QCOMPARE(w.PlayButton->text(), QStringLiteral("Pausa"));
+    // While it plays, the read-out follows the point.
+    QVERIFY(QTest::qWaitFor([&] { return w.Theta() > 0; }, 20000));
+    QVERIFY(w.Readout->text().startsWith(QStringLiteral("θ = %1°").arg(w.Theta())));
     QVERIFY(QTest::qWaitFor([&] { return !w.Playing(); }, 20000));
     QCOMPARE(w.Theta(), 360);
     QCOMPARE(w.PlayButton->text(), QStringLiteral("Avvia"));
