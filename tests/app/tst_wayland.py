@@ -378,8 +378,8 @@ def set_text(box, text):
 
 
 WHITE, RED = (255, 255, 255), (255, 0, 0)
-# The drawings' colours: Form2's figure, Form4's first curve and its second.
-DARK_RED, BLUE, GREEN = (170, 0, 0), (0, 0, 170), (0, 170, 0)
+# The drawings' colours: Form2's figure, Form4's first curve, its second and its third.
+DARK_RED, BLUE, GREEN, CYAN = (170, 0, 0), (0, 0, 170), (0, 170, 0), (0, 170, 170)
 
 wait_for("Form1 on the accessibility bus", lambda: frame_of("Form1"))
 if compositor == "gnome":
@@ -443,8 +443,10 @@ r_box = find(form3, pyatspi.ROLE_TEXT, "Erre piccola, raggio della circonferenza
 set_text(r_box or fail("no box for r"), "3")
 press(form3, avanti, by_click=False)
 form4 = in_front("Form4")
+# Form4's activation runs once a show: a third curve would be cyan.
 look_at("Form4, two curves", form4, lambda c: at_least(c, GREEN, 200, "the second curve") or
-        at_least(c, BLUE, 200, "the first curve, kept"))
+        at_least(c, BLUE, 200, "the first curve, kept") or
+        (None if c.count(CYAN) == 0 else "a third curve, drawn by an activation too many"))
 press(form4, "Cancella e riprendi", by_click=True)
 form3 = in_front("Form3")
 look_at("Form3 once more", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
