@@ -131,6 +131,8 @@ std::optional<WId> XcbWindowSystem::PressedWindow(const QByteArray& eventType,
     }
 }
 
+// At 3840 x 2160 a later AVANTI, Form4 brought back over Form3, takes 0.75 of a whole maximised
+// window repainted with the X server's fill, 1.09 without it (bench/run_desktop_bench.sh).
 bool XcbWindowSystem::FillUncoveredWith(WId window, QRgb colour) const {
     if (tricks_ == Tricks::Off) return false;
     xcb_connection_t* connection = x11Connection();
@@ -184,7 +186,9 @@ std::optional<Uncovered> XcbWindowSystem::UncoveredArea(const QByteArray& eventT
 void XcbWindowSystem::ReleaseBuffer(QBackingStore& store) const {
     if (tricks_ == Tricks::Off) return;
     // The platform's buffer takes a new size when painting begins: an empty paint, never
-    // flushed, lets go of the large one.
+    // flushed, lets go of the large one. (Qt's X11 buffer works so; nothing promises it.) At
+    // 3840 x 2160 the program's peak memory over the flow with six RIPRENDI and AVANTI is
+    // 135 MB with it, 170 MB without (bench/memory_desktop.sh), against a bound of 130 MB.
     store.resize(QSize(1, 1));
     store.beginPaint(QRegion(0, 0, 1, 1));
     store.endPaint();
@@ -192,9 +196,12 @@ void XcbWindowSystem::ReleaseBuffer(QBackingStore& store) const {
 
 void XcbWindowSystem::SettleBuffer(QBackingStore& store, const QRect& window) const {
     if (tricks_ == Tricks::Off) return;
-    // An empty paint over the whole window, never flushed: Qt waits there, and paints over what
-    // it holds after that without waiting. The buffer of a window with an alpha channel would be
-    // cleared.
+    // An empty paint over the whole window, never flushed: Qt's X11 buffer waits there for the
+    // X server, and paints over what it holds after that without waiting (Qt's way, not its
+    // promise). The buffer of a window with an alpha channel would be cleared. At 3840 x 2160,
+    // as ratios to a whole maximised window repainted in the same run, without it a Form2 step
+    // takes 0.64 (adding) and 0.70 (clearing) instead of 0.55 and 0.53, a later AVANTI 0.86
+    // instead of 0.75 (bench/run_desktop_bench.sh build 3840x2160).
     if (store.window() == nullptr || store.window()->format().hasAlpha()) return;
     store.beginPaint(QRegion(window));
     store.endPaint();
