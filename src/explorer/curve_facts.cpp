@@ -45,72 +45,119 @@ QString turns(double count) {
                                   : ReadoutNumber(std::abs(count)) + QStringLiteral(" giri");
 }
 
-QString fractionText(const Fraction& f) {
-    return f.q == 1 ? QString::number(f.p) : QStringLiteral("%1/%2").arg(f.p).arg(f.q);
-}
+// The text beside the drawing, as it is shown or as it is said.
+enum class Wording { Shown, Spoken };
 
-}  // namespace
+QString meaning(double R, double r, Wording wording) {
+    const bool said = wording == Wording::Spoken;
+    // Each sentence as it is shown, or as it is said.
+    const auto pick = [said](const QString& shown, const QString& spoken) {
+        return said ? spoken : shown;
+    };
+    const auto number = [said](const QString& shown) {
+        return said ? forms::SpokenNumber(shown) : shown;
+    };
+    const auto fraction = [&](const Fraction& f) {
+        if (f.q == 1) return number(QString::number(f.p));
+        return pick(QStringLiteral("%1/%2"), QStringLiteral("%1 fratto %2"))
+            .arg(number(QString::number(f.p)))
+            .arg(f.q);
+    };
+    const QString beta1 = pick(QStringLiteral("β₁"), QStringLiteral("beta uno"));
+    const QString firstTurn =
+        pick(QStringLiteral("θ da 0° a 360°"), QStringLiteral("theta da 0 a 360 gradi"));
+    const QString allTurns =
+        pick(QStringLiteral("«Giri completi»"), QStringLiteral("Giri completi"));
 
-QString MeaningText(double R, double r) {
-    using forms::NumberToText;
     const CurveFacts facts = FactsOf(R, r);
     QStringList paragraphs;
 
-    QString ratio = QStringLiteral("R = %1, r = %2. R/r = ").arg(NumberToText(R), NumberToText(r));
+    QString ratio = pick(QStringLiteral("R = %1, r = %2. R/r = "),
+                         QStringLiteral("erre grande %1, erre piccola %2. Erre grande fratto "
+                                        "erre piccola uguale "))
+                        .arg(number(forms::NumberToText(R)), number(forms::NumberToText(r)));
     if (!facts.fraction) {
-        ratio += ReadoutNumber(facts.ratio) + QStringLiteral(": R/r non è una frazione semplice.");
+        ratio += number(ReadoutNumber(facts.ratio)) +
+                 pick(QStringLiteral(": R/r non è una frazione semplice."),
+                      QStringLiteral(", e non è una frazione semplice."));
     } else if (facts.fraction->q == 1) {
-        ratio += fractionText(*facts.fraction) + QLatin1Char('.');
+        ratio += fraction(*facts.fraction) + QLatin1Char('.');
     } else {
-        ratio += fractionText(*facts.fraction) + QStringLiteral(" (") + ReadoutNumber(facts.ratio) +
-                 QStringLiteral(").");
+        ratio +=
+            fraction(*facts.fraction) + pick(QStringLiteral(" (%1)."), QStringLiteral(", cioè %1."))
+                                            .arg(number(ReadoutNumber(facts.ratio)));
     }
     paragraphs << ratio;
 
     if (R == 0.0) {
-        paragraphs << QStringLiteral(
-                          "R = 0: la base è un solo punto e il cerchio non rotola (β₁ resta 0), "
-                          "quindi tutti i punti della curva cadono nello stesso posto: X = %1, "
-                          "Y = 0, Z = %2.")
-                          .arg(NumberToText(r), NumberToText(2.0 * r));
+        paragraphs << pick(QStringLiteral("R = 0: la base è un solo punto e il cerchio non rotola "
+                                          "(β₁ resta 0), quindi tutti i punti della curva cadono "
+                                          "nello stesso posto: X = %1, Y = 0, Z = %2."),
+                           QStringLiteral("Erre grande è 0, la base è un solo punto e il cerchio "
+                                          "non rotola, beta uno resta 0, quindi tutti i punti "
+                                          "della curva cadono nello stesso posto, X %1, Y 0, "
+                                          "Z %2."))
+                          .arg(number(forms::NumberToText(r)),
+                               number(forms::NumberToText(2.0 * r)));
     } else {
         const QString backwards = facts.ratio < 0 ? QStringLiteral(" all'indietro") : QString();
-        paragraphs << QStringLiteral(
-                          "Per la condizione di rotolamento r·β₁ = R·θ, mentre θ fa un giro "
-                          "della base l'angolo di rotolamento β₁ = θ·R/r fa %1%2.")
+        paragraphs << pick(QStringLiteral("Per la condizione di rotolamento r·β₁ = R·θ, mentre θ "
+                                          "fa un giro della base l'angolo di rotolamento "
+                                          "β₁ = θ·R/r fa %1%2."),
+                           QStringLiteral("Per la condizione di rotolamento erre piccola per beta "
+                                          "uno uguale erre grande per theta, mentre theta fa un "
+                                          "giro della base l'angolo di rotolamento beta uno, "
+                                          "uguale theta per erre grande fratto erre piccola, fa "
+                                          "%1%2."))
                           .arg(turns(facts.ratio), backwards);
         if (!facts.closingTurns) {
-            paragraphs << QStringLiteral(
-                              "La curva non si chiude entro %1 giri della base: ogni giro la "
-                              "sposta un poco. La figura di Form4 mostra il primo giro, θ da 0° "
-                              "a 360°.")
-                              .arg(kMaxDenominator);
+            paragraphs << pick(QStringLiteral("La curva non si chiude entro %1 giri della base: "
+                                              "ogni giro la sposta un poco. La figura di Form4 "
+                                              "mostra il primo giro, %2."),
+                               QStringLiteral("La curva non si chiude entro %1 giri della base, "
+                                              "ogni giro la sposta un poco. La figura di Form4 "
+                                              "mostra il primo giro, %2."))
+                              .arg(kMaxDenominator)
+                              .arg(firstTurn);
         } else if (*facts.closingTurns == 1) {
-            paragraphs << QStringLiteral(
-                "La curva si chiude dopo 1 giro della base: la figura di Form4, θ da 0° a "
-                "360°, la mostra intera.");
+            paragraphs << pick(QStringLiteral("La curva si chiude dopo 1 giro della base: la "
+                                              "figura di Form4, %1, la mostra intera."),
+                               QStringLiteral("La curva si chiude dopo 1 giro della base, e la "
+                                              "figura di Form4, %1, la mostra intera."))
+                              .arg(firstTurn);
         } else {
             const int q = *facts.closingTurns;
-            QString closing =
-                QStringLiteral(
-                    "La curva si chiude dopo %1 giri della base, quando β₁ ha fatto %2%3. La "
-                    "figura di Form4 ne mostra uno, θ da 0° a 360°. ")
-                    .arg(q)
-                    .arg(turns(static_cast<double>(facts.fraction->p)), backwards);
+            QString closing = QStringLiteral(
+                                  "La curva si chiude dopo %1 giri della base, quando %2 ha fatto "
+                                  "%3%4. La figura di Form4 ne mostra uno, %5. ")
+                                  .arg(q)
+                                  .arg(beta1, turns(static_cast<double>(facts.fraction->p)),
+                                       backwards, firstTurn);
             closing += facts.allTurnsTraceable
-                           ? QStringLiteral("«Giri completi» li traccia tutti.")
-                           : QStringLiteral("Sono più di %1: «Giri completi» non li traccia.")
-                                 .arg(kMaxTracedTurns);
+                           ? QStringLiteral("%1 li traccia tutti.").arg(allTurns)
+                           : pick(QStringLiteral("Sono più di %1: %2 non li traccia."),
+                                  QStringLiteral("Sono più di %1, e %2 non li traccia."))
+                                 .arg(kMaxTracedTurns)
+                                 .arg(allTurns);
             paragraphs << closing;
         }
     }
 
     if (r < 0.0) {
-        paragraphs << QStringLiteral(
-            "r è negativo: Z = r·(1 + cos β₁) è zero o negativo, quindi la curva sta sotto il "
-            "piano della base.");
+        paragraphs << pick(QStringLiteral("r è negativo: Z = r·(1 + cos β₁) è zero o negativo, "
+                                          "quindi la curva sta sotto il piano della base."),
+                           QStringLiteral("Erre piccola è negativo, e Z, uguale erre piccola per "
+                                          "aperta parentesi 1 più coseno di beta uno chiusa "
+                                          "parentesi, è zero o negativo, quindi la curva sta "
+                                          "sotto il piano della base."));
     }
-    return paragraphs.join(QStringLiteral("\n\n"));
+    return paragraphs.join(said ? QStringLiteral("\n") : QStringLiteral("\n\n"));
 }
+
+}  // namespace
+
+QString MeaningText(double R, double r) { return meaning(R, r, Wording::Shown); }
+
+QString SpokenMeaningText(double R, double r) { return meaning(R, r, Wording::Spoken); }
 
 }  // namespace explorer

@@ -38,6 +38,9 @@ CurveFacts FactsOf(double R, double r);
 
 // The text beside the drawing, paragraphs separated by blank lines.
 QString MeaningText(double R, double r);
+// The same text as a screen reader says it: the formulas in spoken Italian, R and r told apart
+// ("erre grande", "erre piccola"), and no sign it would read by its name.
+QString SpokenMeaningText(double R, double r);
 
 // A number for the read-out: rounded to four decimals, in the regional format.
 QString ReadoutNumber(double value);

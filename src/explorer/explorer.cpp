@@ -42,6 +42,14 @@ constexpr double kLargeFontFactor = 1.5;
 
 QString degrees(double value) { return ReadoutNumber(value) + QStringLiteral("°"); }
 
+// A number of the read-out, and an angle, as a screen reader says them.
+QString spokenNumber(double value) { return forms::SpokenNumber(ReadoutNumber(value)); }
+QString spokenDegrees(double value) {
+    return spokenNumber(value) + (std::abs(std::round(value * 1e4) / 1e4) == 1.0
+                                      ? QStringLiteral(" grado")
+                                      : QStringLiteral(" gradi"));
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -172,25 +180,34 @@ void Explorer::buildControls() {
         TurnView(dx * kDegreesPerPixel, -dy * kDegreesPerPixel);
     });
 
-    const auto button = [this](const QString& text, const QString& name, const QString& tip) {
+    // A button showing text, named name for a screen reader; its tip, as the screen reader
+    // says it, is its description.
+    const auto button = [this](const QString& text, const QString& name, const QString& tip,
+                               const QString& spokenTip) {
         auto* b = new QPushButton(text, this);
         b->setAccessibleName(name);
         b->setToolTip(tip);
+        b->setAccessibleDescription(spokenTip);
         b->setAutoDefault(false);
         return b;
     };
     auto* tracing = new QHBoxLayout;
     left->addLayout(tracing);
     PlayButton = button(QStringLiteral("Avvia"), QStringLiteral("Avvia"),
-                        QStringLiteral("Avvia o ferma il tracciamento (Spazio)"));
+                        QStringLiteral("Avvia o ferma il tracciamento (Spazio)"),
+                        QStringLiteral("Avvia o ferma il tracciamento, tasto Spazio"));
     BackButton = button(QStringLiteral("◀ 1°"), QStringLiteral("Un grado indietro"),
-                        QStringLiteral("Un grado indietro (freccia a sinistra)"));
+                        QStringLiteral("Un grado indietro (freccia a sinistra)"),
+                        QStringLiteral("Tasto freccia a sinistra"));
     ForwardButton = button(QStringLiteral("1° ▶"), QStringLiteral("Un grado avanti"),
-                           QStringLiteral("Un grado avanti (freccia a destra)"));
+                           QStringLiteral("Un grado avanti (freccia a destra)"),
+                           QStringLiteral("Tasto freccia a destra"));
     StartButton = button(QStringLiteral("Inizio"), QStringLiteral("Inizio"),
-                         QStringLiteral("All'inizio, θ = 0° (Home)"));
+                         QStringLiteral("All'inizio, θ = 0° (Home)"),
+                         QStringLiteral("All'inizio, theta 0 gradi, tasto Home"));
     EndButton = button(QStringLiteral("Fine"), QStringLiteral("Fine"),
-                       QStringLiteral("Alla fine della curva (Fine)"));
+                       QStringLiteral("Alla fine della curva (Fine)"),
+                       QStringLiteral("Alla fine della curva, tasto Fine"));
     for (QPushButton* b : {PlayButton, BackButton, ForwardButton, StartButton, EndButton}) {
         tracing->addWidget(b);
     }
@@ -201,7 +218,13 @@ void Explorer::buildControls() {
     connect(EndButton, &QPushButton::clicked, this, &Explorer::GoToEnd);
     auto* speedLabel = new QLabel(QStringLiteral("&Velocità"), this);
     SpeedBox = new QComboBox(this);
-    for (int speed : kSpeeds) SpeedBox->addItem(QStringLiteral("%1×").arg(speed), speed);
+    for (int speed : kSpeeds) {
+        SpeedBox->addItem(QStringLiteral("%1×").arg(speed), speed);
+        SpeedBox->setItemData(
+            SpeedBox->count() - 1,
+            speed == 1 ? QStringLiteral("1 volta") : QStringLiteral("%1 volte").arg(speed),
+            Qt::AccessibleTextRole);
+    }
     SpeedBox->setAccessibleName(QStringLiteral("Velocità"));
     SpeedBox->view()->setAccessibleName(QStringLiteral("Velocità"));
     speedLabel->setBuddy(SpeedBox);
@@ -213,11 +236,12 @@ void Explorer::buildControls() {
     auto* angle = new QHBoxLayout;
     left->addLayout(angle);
     auto* angleLabel = new QLabel(QStringLiteral("&Angolo θ"), this);
+    angleLabel->setAccessibleName(QStringLiteral("Angolo theta"));
     AngleSlider = new QSlider(Qt::Horizontal, this);
     AngleSlider->setRange(0, 360);
     AngleSlider->setSingleStep(1);
     AngleSlider->setPageStep(15);
-    AngleSlider->setAccessibleName(QStringLiteral("Angolo θ"));
+    AngleSlider->setAccessibleName(QStringLiteral("Angolo theta"));
     angleLabel->setBuddy(AngleSlider);
     angle->addWidget(angleLabel);
     angle->addWidget(AngleSlider, 1);
@@ -238,13 +262,16 @@ void Explorer::buildControls() {
     Readout = new QLabel(this);
     Readout->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Readout->setFocusPolicy(Qt::StrongFocus);
-    // Read by its text, in the group "Punto".
+    // Read, in the group "Punto", as its text is said (see spokenReadout()).
     readoutLayout->addWidget(Readout);
 
     auto* viewGroup = group(QStringLiteral("Vista"));
     auto* viewLayout = new QGridLayout(viewGroup);
-    const auto angleBox = [this, viewLayout](const QString& label, const QString& name, int row) {
+    // A screen reader reads a box by its label, which it therefore hears in words.
+    const auto angleBox = [this, viewLayout](const QString& label, const QString& spokenLabel,
+                                             const QString& name, int row) {
         auto* l = new QLabel(label, this);
+        l->setAccessibleName(spokenLabel);
         auto* box = new QLineEdit(this);
         box->setAccessibleName(name);
         l->setBuddy(box);
@@ -253,10 +280,13 @@ void Explorer::buildControls() {
         connect(box, &QLineEdit::editingFinished, this, [this, box] { readAngle(box); });
         return box;
     };
-    AlfaBox = angleBox(QStringLiteral("a&lfa (°)"), QStringLiteral("alfa, in gradi"), 0);
-    BetaBox = angleBox(QStringLiteral("&beta (°)"), QStringLiteral("beta, in gradi"), 1);
+    AlfaBox = angleBox(QStringLiteral("a&lfa (°)"), QStringLiteral("alfa in gradi"),
+                       QStringLiteral("alfa, in gradi"), 0);
+    BetaBox = angleBox(QStringLiteral("&beta (°)"), QStringLiteral("beta in gradi"),
+                       QStringLiteral("beta, in gradi"), 1);
     Form3AnglesButton =
         button(QStringLiteral("Angoli di &Form3"), QStringLiteral("Angoli di Form3"),
+               QStringLiteral("Torna agli angoli dati in Form3"),
                QStringLiteral("Torna agli angoli dati in Form3"));
     viewLayout->addWidget(Form3AnglesButton, 2, 0, 1, 2);
     auto* viewHint = new QLabel(
@@ -271,7 +301,7 @@ void Explorer::buildControls() {
     Meaning->setWordWrap(true);
     Meaning->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Meaning->setFocusPolicy(Qt::StrongFocus);
-    // Read by its text, in the group "Che cosa dicono i numeri".
+    // Read, in the group "Che cosa dicono i numeri", as its text is said.
     meaningLayout->addWidget(Meaning);
     AllTurnsBox = new QCheckBox(QStringLiteral("&Giri completi"), this);
     AllTurnsBox->setAccessibleName(QStringLiteral("Giri completi"));
@@ -285,7 +315,13 @@ void Explorer::buildControls() {
     auto* projectorLayout = new QGridLayout(projectorGroup);
     auto* widthLabel = new QLabel(QStringLiteral("&Spessore"), this);
     LineWidthBox = new QComboBox(this);
-    for (int px = 1; px <= 4; ++px) LineWidthBox->addItem(QStringLiteral("%1 px").arg(px), px);
+    for (int px = 1; px <= 4; ++px) {
+        LineWidthBox->addItem(QStringLiteral("%1 px").arg(px), px);
+        LineWidthBox->setItemData(
+            LineWidthBox->count() - 1,
+            px == 1 ? QStringLiteral("1 pixel") : QStringLiteral("%1 pixel").arg(px),
+            Qt::AccessibleTextRole);
+    }
     LineWidthBox->setCurrentIndex(1);  // 2 px, as the drawing screen's curve
     LineWidthBox->setAccessibleName(QStringLiteral("Spessore delle linee"));
     LineWidthBox->view()->setAccessibleName(QStringLiteral("Spessore delle linee"));
@@ -300,12 +336,14 @@ void Explorer::buildControls() {
 
     auto* pictureRow = new QHBoxLayout;
     right->addLayout(pictureRow);
-    CopyButton = button(QStringLiteral("Copia"), QStringLiteral("Copia l'immagine"),
-                        QStringLiteral("Copia l'immagine (Ctrl+C)"));
-    SaveButton = button(QStringLiteral("Salva..."), QStringLiteral("Salva l'immagine"),
-                        QStringLiteral("Salva l'immagine (Ctrl+S)"));
+    CopyButton =
+        button(QStringLiteral("Copia"), QStringLiteral("Copia l'immagine"),
+               QStringLiteral("Copia l'immagine (Ctrl+C)"), QStringLiteral("Tasti Control e C"));
+    SaveButton =
+        button(QStringLiteral("Salva..."), QStringLiteral("Salva l'immagine"),
+               QStringLiteral("Salva l'immagine (Ctrl+S)"), QStringLiteral("Tasti Control e S"));
     PrintButton = button(QStringLiteral("Stampa..."), QStringLiteral("Stampa"),
-                         QStringLiteral("Stampa (Ctrl+P)"));
+                         QStringLiteral("Stampa (Ctrl+P)"), QStringLiteral("Tasti Control e P"));
     pictureRow->addWidget(CopyButton);
     pictureRow->addWidget(SaveButton);
     pictureRow->addWidget(PrintButton);
@@ -315,7 +353,8 @@ void Explorer::buildControls() {
 
     right->addStretch(1);
     CloseButton = button(QStringLiteral("Chiudi"), QStringLiteral("Chiudi"),
-                         QStringLiteral("Chiude la finestra e torna a Form4 (Esc)"));
+                         QStringLiteral("Chiude la finestra e torna a Form4 (Esc)"),
+                         QStringLiteral("Chiude la finestra e torna a Form4, tasto Esc"));
     right->addWidget(CloseButton);
     connect(CloseButton, &QPushButton::clicked, this, &QWidget::close);
 
@@ -358,6 +397,7 @@ void Explorer::Explore(const FigureValues& figure, double Incr) {
         AllTurnsBox->setChecked(false);
     }
     Meaning->setText(MeaningText(figure.R, figure.r));
+    Meaning->setAccessibleName(SpokenMeaningText(figure.R, figure.r));
     updateTurns();
     updateAngles();
     if (!shown_) {
@@ -471,14 +511,16 @@ void Explorer::SetView(double alfa, double beta) {
     prepareModel();
     updateAngles();
     redraw();
-    announcement_->Say(QStringLiteral("Vista: alfa %1, beta %2")
-                           .arg(forms::NumberToText(alfa_), forms::NumberToText(beta_)));
+    announcement_->Say(QStringLiteral("Vista, alfa %1, beta %2")
+                           .arg(forms::SpokenNumber(forms::NumberToText(alfa_)),
+                                forms::SpokenNumber(forms::NumberToText(beta_))));
 }
 
 void Explorer::readAngle(QLineEdit* box) {
     const std::optional<double> value = forms::ReadNumber(box->text());
-    if (!value) {
-        // Not a number: the box shows the angle again.
+    if (!value || *value == (box == AlfaBox ? alfa_ : beta_)) {
+        // Not a number, or the angle it had (the focus only passed through the box): the box
+        // shows the angle again, and the view stays as it is, with nothing to tell.
         updateAngles();
         return;
     }
@@ -600,7 +642,7 @@ void Explorer::redraw() {
     // The read-out follows the point while it plays; the drawing's description, which a screen
     // reader reads, is brought up to date where play stops.
     if (Playing())
-        Readout->setText(readoutText());
+        showReadout();
     else
         updateReadout();
     emit Redrawn();
@@ -617,17 +659,35 @@ QString Explorer::readoutText() {
              ReadoutNumber(p.Y), ReadoutNumber(p.Z), ReadoutNumber(at.x()), ReadoutNumber(at.y()));
 }
 
-void Explorer::updateReadout() {
+QString Explorer::spokenReadout() {
+    const Point p = PointAt(theta_);
+    const QPointF at = Form4Position(theta_);
+    const double beta1 = theta_ * (figure_.R / figure_.r);
+    const double turns = std::round(beta1 / 360.0 * 1e4) / 1e4;
+    return QStringLiteral(
+               "theta %1. Beta uno uguale theta per erre grande fratto erre piccola uguale %2, "
+               "%3 %4. X %5. Y %6. Z %7. Posizione su Form4, x %8, y %9.")
+        .arg(spokenDegrees(theta_), spokenDegrees(beta1), spokenNumber(turns),
+             std::abs(turns) == 1.0 ? QStringLiteral("giro") : QStringLiteral("giri"),
+             spokenNumber(p.X), spokenNumber(p.Y), spokenNumber(p.Z), spokenNumber(at.x()),
+             spokenNumber(at.y()));
+}
+
+void Explorer::showReadout() {
     Readout->setText(readoutText());
+    Readout->setAccessibleName(spokenReadout());
+}
+
+void Explorer::updateReadout() {
+    showReadout();
     // The drawing, as a screen reader describes it: where the point is.
     Drawing->setAccessibleDescription(spokenPoint());
 }
 
 QString Explorer::spokenPoint() {
     const Point p = PointAt(theta_);
-    return QStringLiteral("θ %1 gradi: X %2, Y %3, Z %4")
-        .arg(theta_)
-        .arg(ReadoutNumber(p.X), ReadoutNumber(p.Y), ReadoutNumber(p.Z));
+    return QStringLiteral("theta %1, X %2, Y %3, Z %4")
+        .arg(spokenDegrees(theta_), spokenNumber(p.X), spokenNumber(p.Y), spokenNumber(p.Z));
 }
 
 QString Explorer::LastAnnouncement() const { return announcement_->Text(); }

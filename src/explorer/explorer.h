@@ -133,7 +133,11 @@ private:
     void applyFont();
     void readAngle(QLineEdit* box);
     QString readoutText();
-    // The point at θ in words, for the screen reader.
+    // The read-out as a screen reader says it.
+    QString spokenReadout();
+    // Shows the read-out, and gives a screen reader its spoken form.
+    void showReadout();
+    // The point at θ in words, for the screen reader: what a step announces.
     QString spokenPoint();
     forms::Announcement* announcement_ = nullptr;
     // A failure of copy, save or print, in a message box over the window.

@@ -25,11 +25,8 @@ QString FigureCaption(const FigureValues& figure) {
 }
 
 QString SpokenFigureCaption(const FigureValues& figure) {
-    // A minus sign is read as a dash.
     const auto spoken = [](double value) {
-        QString text = forms::NumberToText(value);
-        if (text.startsWith(QLatin1Char('-'))) text.replace(0, 1, QStringLiteral("meno "));
-        return text;
+        return forms::SpokenNumber(forms::NumberToText(value));
     };
     return QStringLiteral("Curva %1, %2, erre grande %3, erre piccola %4, alfa %5, beta %6")
         .arg(figure.number)

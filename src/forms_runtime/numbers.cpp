@@ -182,6 +182,25 @@ double TextToDouble(const QString& text) { return ReadNumber(text).value_or(0.0)
 
 QString NumberToText(double value) { return currentFormat().Write(value); }
 
+QString SpokenNumber(const QString& number) {
+    const auto signed_ = [](QString digits) {
+        if (digits.startsWith(QLatin1Char('-')) || digits.startsWith(QChar(0x2212))) {
+            digits.replace(0, 1, QStringLiteral("meno "));
+        } else if (digits.startsWith(QLatin1Char('+'))) {
+            digits.remove(0, 1);
+        }
+        return digits;
+    };
+    const qsizetype e = number.indexOf(QLatin1Char('e'), 0, Qt::CaseInsensitive);
+    if (e < 0) return signed_(number);
+    QString power = signed_(number.mid(e + 1));
+    // "e-07": the exponent without its leading zeros.
+    const qsizetype digits = power.startsWith(QStringLiteral("meno ")) ? 5 : 0;
+    while (power.size() > digits + 1 && power.at(digits) == QLatin1Char('0'))
+        power.remove(digits, 1);
+    return signed_(number.left(e)) + QStringLiteral(" per dieci alla ") + power;
+}
+
 QLocale RegionalNumberLocale() {
     for (const char* variable : {"LC_ALL", "LC_NUMERIC", "LANG"}) {
         const QString name = qEnvironmentVariable(variable);

@@ -29,6 +29,11 @@ double TextToDouble(const QString& text);
 // separators, the locale's decimal separator. ReadNumber() reads it back.
 QString NumberToText(double value);
 
+// A number written by NumberToText() as a screen reader should say it: a minus sign, which it
+// would read as a dash, as "meno", and a power of ten in words ("1,5e-07" is "1,5 per dieci alla
+// meno 7").
+QString SpokenNumber(const QString& number);
+
 // The locale named, as the C library resolves its numeric category, by the first of LC_ALL,
 // LC_NUMERIC and LANG that is set and not empty; the "C" locale when none is.
 QLocale RegionalNumberLocale();

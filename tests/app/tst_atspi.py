@@ -164,17 +164,18 @@ unnamed = [n.getRoleName() for n in walk(explorer)
            if n.getState().contains(pyatspi.STATE_FOCUSABLE) and not n.name]
 check(not unnamed, f"Esplora's controls without a name: {unnamed}")
 for name in ("Avvia", "Un grado indietro", "Un grado avanti", "Inizio", "Fine", "Velocità",
-             "Angolo θ", "alfa, in gradi", "beta, in gradi", "Angoli di Form3", "Giri completi",
+             "Angolo theta", "alfa, in gradi", "beta, in gradi", "Angoli di Form3", "Giri completi",
              "Spessore delle linee", "Carattere grande", "Chiudi"):
     check(any(n.name == name for n in walk(explorer)), f"Esplora has no control named {name!r}")
 labels = [n.name for n in walk(explorer) if n.getRole() == pyatspi.ROLE_LABEL]
-check(any(name.startswith("θ = 0°") and "Z = 6" in name for name in labels),
+check(any(name.startswith("theta 0 gradi.") and "Z 6." in name for name in labels),
       f"Esplora's read-out is not read: {labels}")
-check(any("R/r = 25/3 (8,3333)" in name and "si chiude dopo 3 giri" in name for name in labels),
+check(any("erre grande 25, erre piccola 3. Erre grande fratto erre piccola uguale 25 fratto 3, "
+          "cioè 8,3333." in name and "si chiude dopo 3 giri" in name for name in labels),
       f"Esplora's text on the numbers is not read: {labels}")
 before = len(announced)
 keys("Right")
-wait_for("a step announced", lambda: announced_since(before, "θ 1 gradi"))
+wait_for("a step announced", lambda: announced_since(before, "theta 1 grado,"))
 keys("Escape")
 focus_is("Form4", pyatspi.ROLE_PUSH_BUTTON, "ESCI")
 keys("Tab", "Tab")

@@ -4,6 +4,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 
 #include "app/application.h"
@@ -12,6 +13,7 @@
 #include "calibration/form2.h"
 #include "documents/documents.h"
 #include "drawing/form4.h"
+#include "explorer/explorer.h"
 #include "parameters/form3.h"
 
 namespace {
@@ -148,25 +150,65 @@ void ScreenReaderTest::noNameSpellsASign_data() {
     QTest::newRow("Form2") << 2;
     QTest::newRow("Form3") << 3;
     QTest::newRow("Form4") << 4;
+    QTest::newRow("Esplora") << 5;
 }
+
+namespace {
+
+// Everything a screen reader is given to say of an object and of what lies in it, menus and
+// lists included: names, descriptions, values and texts.
+void collectSaid(QAccessibleInterface* iface, QStringList& said, int depth = 0) {
+    if (iface == nullptr || !iface->isValid() || depth > 32) return;
+    const QString who = iface->object() != nullptr ? iface->object()->objectName() : QString();
+    for (const QAccessible::Text t :
+         {QAccessible::Name, QAccessible::Description, QAccessible::Value}) {
+        const QString text = iface->text(t);
+        if (!text.isEmpty()) said << who + QStringLiteral(": ") + text;
+    }
+    if (QAccessibleTextInterface* text = iface->textInterface()) {
+        said << who + QStringLiteral(": ") + text->text(0, text->characterCount());
+    }
+    for (int i = 0; i < iface->childCount(); ++i) collectSaid(iface->child(i), said, depth + 1);
+}
+
+}  // namespace
 
 void ScreenReaderTest::noNameSpellsASign() {
     QFETCH(int, screen);
     reachForm4();
-    forms::Screen* screens[] = {&shell->form1(), shell->existingForm2(), shell->existingForm3(),
-                                shell->existingForm4()};
+    const bool explorer = screen == 5;
+    if (explorer) {
+        shell->existingForm4()->ExploreAction->trigger();
+        QVERIFY(shell->existingExplorer() != nullptr);
+        shell->existingExplorer()->SetTheta(12);
+    }
+    QWidget* windows[] = {&shell->form1(), shell->existingForm2(), shell->existingForm3(),
+                          shell->existingForm4(), shell->existingExplorer()};
     // A screen reader reads these signs aloud by their names ("trattino", "barra", "due punti",
-    // "punto e virgola", "aperta parentesi"), whatever a control shows.
-    const QString signs = QStringLiteral(";:/()-\u2013=+");
-    for (QWidget* control : screens[screen - 1]->findChildren<QWidget*>()) {
+    // "punto e virgola", "aperta parentesi"), or not at all, whatever a control shows.
+    const QString signs = QStringLiteral(";:/()-\u2013=+θβ\u2081°·«»◀▶");
+    QStringList said;
+    collectSaid(accessible(windows[screen - 1]), said);
+    for (QWidget* control : windows[screen - 1]->findChildren<QWidget*>()) {
         QAccessibleInterface* iface = accessible(control);
         for (const QAccessible::Text t : {QAccessible::Name, QAccessible::Description}) {
-            const QString said = iface->text(t);
-            for (const QChar sign : signs) {
-                QVERIFY2(!said.contains(sign),
-                         qPrintable(control->objectName() + QStringLiteral(": ") + said));
-            }
+            said << control->objectName() + QStringLiteral(": ") + iface->text(t);
         }
+    }
+    // Said with the numbers, R and r would be heard alike.
+    const QRegularExpression radius(QStringLiteral("\\b[Rr]\\b"));
+    for (const QString& text : said) {
+        const QString words = text.mid(text.indexOf(QStringLiteral(": ")) + 2);
+        for (const QChar sign : signs) QVERIFY2(!words.contains(sign), qPrintable(text));
+        QVERIFY2(!words.contains(radius), qPrintable(text));
+    }
+    if (explorer) {
+        // And told apart.
+        const QString all = said.join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("erre grande 30, erre piccola 2")));
+        QVERIFY(
+            all.contains(QStringLiteral("Beta uno uguale theta per erre grande fratto erre "
+                                        "piccola uguale 180 gradi")));
     }
 }
 

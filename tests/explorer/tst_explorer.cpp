@@ -1,5 +1,6 @@
 // The "Esplora" window on its own: what it says of the numbers, the points it traces, and the
 // controls that step the tracing and turn the view.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
@@ -10,6 +11,7 @@
 #include <QSlider>
 #include <QtTest>
 #include <cmath>
+#include <map>
 
 #include "explorer/curve_facts.h"
 #include "explorer/explorer.h"
@@ -58,6 +60,8 @@ private slots:
     void turningTheView();
     void form3AnglesComeBack();
     void readoutTellsThePoint();
+    void screenReaderHearsWords_data();
+    void screenReaderHearsWords();
     void drawingShowsTheTraceAndItsLegend();
     void copyTakesTheViewWithItsAngles();
     void closeKeysHideTheWindow_data();
@@ -245,10 +249,9 @@ void TestExplorer::stepping() {
     QCOMPARE(w.AngleSlider->value(), to);
     // The read-out and what a screen reader hears follow.
     QVERIFY(w.Readout->text().startsWith(QStringLiteral("θ = %1°").arg(to)));
-    QVERIFY(
-        w.Drawing->accessibleDescription().startsWith(QStringLiteral("θ %1 gradi: X ").arg(to)));
-    if (to != from)
-        QVERIFY(w.LastAnnouncement().startsWith(QStringLiteral("θ %1 gradi: X ").arg(to)));
+    const QString told = QStringLiteral("theta %1 %2, X ").arg(to).arg(to == 1 ? "grado" : "gradi");
+    QVERIFY(w.Drawing->accessibleDescription().startsWith(told));
+    if (to != from) QVERIFY(w.LastAnnouncement().startsWith(told));
 }
 
 void TestExplorer::playRunsToTheEndAndStops() {
@@ -280,20 +283,26 @@ void TestExplorer::turningTheView_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<double>("alfa");
     QTest::addColumn<double>("beta");
-    QTest::newRow("Ctrl+Right") << "ctrl Right" << 46.0 << 45.0;
-    QTest::newRow("Ctrl+Left") << "ctrl Left" << 44.0 << 45.0;
-    QTest::newRow("Ctrl+Up") << "ctrl Up" << 45.0 << 46.0;
-    QTest::newRow("Ctrl+Down") << "ctrl Down" << 45.0 << 44.0;
-    QTest::newRow("alfa typed") << "alfa 30.5" << 30.5 << 45.0;
-    QTest::newRow("beta typed") << "beta -10" << 45.0 << -10.0;
-    QTest::newRow("not a number typed") << "alfa abc" << 45.0 << 45.0;
-    QTest::newRow("drag right and up") << "drag 20 -10" << 55.0 << 50.0;
+    QTest::addColumn<QString>("told");  // what the screen reader is told of the new view
+    QTest::newRow("Ctrl+Right") << "ctrl Right" << 46.0 << 45.0 << "Vista, alfa 46, beta 45";
+    QTest::newRow("Ctrl+Left") << "ctrl Left" << 44.0 << 45.0 << "Vista, alfa 44, beta 45";
+    QTest::newRow("Ctrl+Up") << "ctrl Up" << 45.0 << 46.0 << "Vista, alfa 45, beta 46";
+    QTest::newRow("Ctrl+Down") << "ctrl Down" << 45.0 << 44.0 << "Vista, alfa 45, beta 44";
+    QTest::newRow("alfa typed") << "alfa 30.5" << 30.5 << 45.0 << "Vista, alfa 30.5, beta 45";
+    QTest::newRow("beta typed") << "beta -10" << 45.0 << -10.0 << "Vista, alfa 45, beta meno 10";
+    QTest::newRow("not a number typed") << "alfa abc" << 45.0 << 45.0 << "";
+    // Tabbing through the boxes turns nothing, and tells nothing over what the focus says.
+    QTest::newRow("the same alfa typed") << "alfa 45" << 45.0 << 45.0 << "";
+    QTest::newRow("a box left as it was") << "leave beta" << 45.0 << 45.0 << "";
+    QTest::newRow("drag right and up")
+        << "drag 20 -10" << 55.0 << 50.0 << "Vista, alfa 55, beta 50";
 }
 
 void TestExplorer::turningTheView() {
     QFETCH(QString, how);
     QFETCH(double, alfa);
     QFETCH(double, beta);
+    QFETCH(QString, told);
     QLocale::setDefault(QLocale(QLocale::C));
     Shown s;
     Explorer& w = s.window;
@@ -316,6 +325,9 @@ void TestExplorer::turningTheView() {
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(w.Drawing, &move);
         QTest::mouseRelease(w.Drawing, Qt::LeftButton, {}, to);
+    } else if (words[0] == QLatin1String("leave")) {
+        w.BetaBox->setFocus();
+        w.Drawing->setFocus();
     } else {
         QLineEdit* box = words[0] == QLatin1String("alfa") ? w.AlfaBox : w.BetaBox;
         box->setFocus();
@@ -332,11 +344,11 @@ void TestExplorer::turningTheView() {
     QCOMPARE(placesOf(w.Surface().Recorded()) != before, turned);
     QCOMPARE(w.Figure().alfa, 45.0);
     QCOMPARE(w.Figure().beta, 45.0);
-    if (turned) {
-        QCOMPARE(w.LastAnnouncement(),
-                 QStringLiteral("Vista: alfa %1, beta %2")
-                     .arg(QLocale().toString(alfa), QLocale().toString(beta)));
-    }
+    if (turned)
+        QCOMPARE(w.LastAnnouncement(), told);
+    else
+        QVERIFY2(!w.LastAnnouncement().startsWith(QStringLiteral("Vista")),
+                 qPrintable(w.LastAnnouncement()));
 }
 
 void TestExplorer::form3AnglesComeBack() {
@@ -358,6 +370,88 @@ void TestExplorer::readoutTellsThePoint() {
                              "Z = 2", "x = 129,799; y = 64,5535"}) {
         QVERIFY2(text.contains(QString::fromUtf8(part)), qPrintable(text));
     }
+    QLocale::setDefault(QLocale(QLocale::C));
+}
+
+void TestExplorer::screenReaderHearsWords_data() {
+    QTest::addColumn<double>("R");
+    QTest::addColumn<double>("r");
+    QTest::addColumn<int>("theta");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("heard");
+    // The worked values of the default figure at θ = 90, in the Italian format.
+    QTest::newRow("read-out: θ and β₁")
+        << 30.0 << 2.0 << 90 << "Readout"
+        << "theta 90 gradi. Beta uno uguale theta per erre grande fratto erre piccola uguale "
+           "1350 gradi, 3,75 giri. ";
+    QTest::newRow("read-out: the point") << 30.0 << 2.0 << 90 << "Readout"
+                                         << "X 0. Y 28. Z 2. Posizione su Form4, x 129,799, "
+                                            "y 64,5535.";
+    QTest::newRow("read-out: one degree") << 30.0 << 2.0 << 1 << "Readout"
+                                          << "theta 1 grado. ";
+    QTest::newRow("read-out: negative") << 30.0 << -2.0 << 0 << "Readout"
+                                        << "Z meno 4.";
+    QTest::newRow("step told") << 30.0 << 2.0 << 12 << "announcement"
+                               << "theta 12 gradi, X ";
+    QTest::newRow("the drawing") << 30.0 << 2.0 << 12 << "Drawing"
+                                 << "theta 12 gradi, X ";
+    QTest::newRow("the numbers: the radii")
+        << 30.0 << 2.0 << 0 << "Meaning"
+        << "erre grande 30, erre piccola 2. Erre grande fratto erre piccola uguale 15.";
+    QTest::newRow("the numbers: rolling")
+        << 30.0 << 2.0 << 0 << "Meaning"
+        << "erre piccola per beta uno uguale erre grande per theta, mentre theta fa un giro";
+    QTest::newRow("the numbers: a fraction") << 10.0 << 3.0 << 0 << "Meaning"
+                                             << "uguale 10 fratto 3, cioè 3,3333.";
+    QTest::newRow("the numbers: closing")
+        << 10.0 << 3.0 << 0 << "Meaning"
+        << "quando beta uno ha fatto 10 giri. La figura di Form4 ne mostra uno, theta da 0 a "
+           "360 gradi. Giri completi li traccia tutti.";
+    QTest::newRow("the numbers: negative r")
+        << 30.0 << -2.0 << 0 << "Meaning"
+        << "Erre piccola è negativo, e Z, uguale erre piccola per aperta parentesi 1 più coseno "
+           "di beta uno chiusa parentesi, è zero o negativo";
+    QTest::newRow("the numbers: R 0") << 0.0 << 2.0 << 0 << "Meaning"
+                                      << "cadono nello stesso posto, X 2, Y 0, Z 4.";
+    QTest::newRow("alfa's label") << 30.0 << 2.0 << 0 << "alfa label"
+                                  << "alfa in gradi";
+    QTest::newRow("the back button") << 30.0 << 2.0 << 0 << "BackButton"
+                                     << "Un grado indietro. Tasto freccia a sinistra";
+    QTest::newRow("the start button") << 30.0 << 2.0 << 0 << "StartButton"
+                                      << "Inizio. All'inizio, theta 0 gradi, tasto Home";
+}
+
+// What a screen reader is given says in words what the window shows in signs.
+void TestExplorer::screenReaderHearsWords() {
+    QFETCH(double, R);
+    QFETCH(double, r);
+    QFETCH(int, theta);
+    QFETCH(QString, control);
+    QFETCH(QString, heard);
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    Shown s({1, 1, R, r, 45.0, 45.0});
+    Explorer& w = s.window;
+    w.SetTheta(theta);
+    const std::map<QString, QWidget*> controls = {
+        {"Readout", w.Readout},       {"Meaning", w.Meaning},         {"Drawing", w.Drawing},
+        {"BackButton", w.BackButton}, {"StartButton", w.StartButton}, {"alfa label", w.AlfaBox},
+    };
+    QWidget* widget = controls.count(control) != 0 ? controls.at(control) : nullptr;
+    QString said;
+    if (control == QLatin1String("announcement")) {
+        said = w.LastAnnouncement();
+    } else if (control == QLatin1String("alfa label")) {
+        // The box is read by its label.
+        for (const auto& [label, relation] :
+             QAccessible::queryAccessibleInterface(widget)->relations(QAccessible::Label)) {
+            said += label->text(QAccessible::Name);
+        }
+    } else {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
+        said = iface->text(QAccessible::Name) + QStringLiteral(". ") +
+               iface->text(QAccessible::Description);
+    }
+    QVERIFY2(said.contains(heard), qPrintable(said));
     QLocale::setDefault(QLocale(QLocale::C));
 }
 

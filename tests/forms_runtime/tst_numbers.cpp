@@ -1,4 +1,5 @@
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTest>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,8 @@ private slots:
     void textToNumber();
     void numberToText_data();
     void numberToText();
+    void spokenNumbers_data();
+    void spokenNumbers();
     void writtenNumbersReadBack_data();
     void writtenNumbersReadBack();
     void regionalLocaleFollowsTheNumericCategory_data();
@@ -159,6 +162,32 @@ void NumbersTest::numberToText() {
     QCOMPARE(forms::NumberToText(value), text);
     // What the program writes it can read back.
     QVERIFY(forms::IsNumericText(text));
+}
+
+void NumbersTest::spokenNumbers_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("spoken");
+    QTest::newRow("it positive") << "it_IT" << 25.5 << "25,5";
+    QTest::newRow("it negative") << "it_IT" << -2.5 << "meno 2,5";
+    QTest::newRow("it small power") << "it_IT" << -1.5e-7 << "meno 1,5 per dieci alla meno 7";
+    QTest::newRow("it large power") << "it_IT" << 2e20 << "per dieci alla 20";
+    // A locale whose minus is the typographic one.
+    QTest::newRow("sv negative") << "sv_SE" << -5.0 << "meno 5";
+}
+
+// What a screen reader is given for a number has no sign it would read by its name.
+void NumbersTest::spokenNumbers() {
+    QFETCH(QString, locale);
+    QFETCH(double, value);
+    QFETCH(QString, spoken);
+    QLocale::setDefault(QLocale(locale));
+    const QString said = forms::SpokenNumber(forms::NumberToText(value));
+    QVERIFY2(said.endsWith(spoken), qPrintable(said));
+    QVERIFY2(!said.contains(QLatin1Char('-')) && !said.contains(QChar(0x2212)) &&
+                 !said.contains(QLatin1Char('+')) &&
+                 !said.contains(QRegularExpression(QStringLiteral("[0-9][eE]"))),
+             qPrintable(said));
 }
 
 void NumbersTest::writtenNumbersReadBack_data() {
