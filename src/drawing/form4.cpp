@@ -67,8 +67,9 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
     auto* openMenu = new QAction(this);
     openMenu->setShortcuts({QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)});
     openMenu->setShortcutContext(Qt::WindowShortcut);
-    connect(openMenu, &QAction::triggered, this,
-            [this] { OpenDrawingMenu(mapToGlobal(drawingPoint())); });
+    connect(openMenu, &QAction::triggered, this, [this] {
+        OpenDrawingMenu(mapToGlobal(drawingPoint()), forms::MenuOpening::ByKeyboard);
+    });
     addAction(openMenu);
 }
 
@@ -124,15 +125,17 @@ QPoint Form4::drawingPoint() const {
 void Form4::contextMenuEvent(QContextMenuEvent* event) {
     if (event->reason() == QContextMenuEvent::Keyboard) {
         // From the key, whichever control has the focus: the menu opens at the drawing.
-        OpenDrawingMenu(mapToGlobal(drawingPoint()));
+        OpenDrawingMenu(mapToGlobal(drawingPoint()), forms::MenuOpening::ByKeyboard);
         return;
     }
     // A click on the drawing, not on a button.
     if (childAt(event->pos()) != nullptr) return;
-    OpenDrawingMenu(event->globalPos());
+    OpenDrawingMenu(event->globalPos(), forms::MenuOpening::ByMouse);
 }
 
-void Form4::OpenDrawingMenu(const QPoint& globalPos) { DrawingMenu->exec(globalPos); }
+void Form4::OpenDrawingMenu(const QPoint& globalPos, forms::MenuOpening opening) {
+    forms::ExecMenu(*DrawingMenu, globalPos, opening);
+}
 
 void Form4::CopyImage() {
     picture_actions::Copy(DrawingSurface().Record(), DrawingSurface().DevicePixelRatio());

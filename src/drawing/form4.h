@@ -61,8 +61,9 @@ public:
     // The drawing's menu: the same one for the screen's life, so that a screen reader finds its
     // items each time it opens.
     QMenu* DrawingMenu;
-    // Opens the drawing's menu at a point of the screen, in global coordinates.
-    void OpenDrawingMenu(const QPoint& globalPos);
+    // Opens the drawing's menu at a point of the screen, in global coordinates: from the
+    // keyboard with its first enabled item selected, by the mouse with none.
+    void OpenDrawingMenu(const QPoint& globalPos, forms::MenuOpening opening);
 
 signals:
     // The user asks to explore the last curve: what it was drawn with, and the ratio it was

@@ -3,6 +3,7 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
@@ -499,6 +500,29 @@ void Announcement::Say(const QString& text) {
     // A screen reader speaks a notice as it is shown.
     hide();
     show();
+}
+
+void ExecMenu(QMenu& menu, const QPoint& globalPos, MenuOpening opening) {
+    if (opening == MenuOpening::ByKeyboard) {
+        // Once the menu is up, in the first turn of its own event loop: an item selected before
+        // the menu is shown would be told before the menu. The menu takes the focus first, as Qt
+        // gives it when an arrow key selects an item: closing the menu then gives the focus back
+        // to the control that had it, and a screen reader is told so.
+        QMetaObject::invokeMethod(
+            &menu,
+            [&menu] {
+                if (!menu.isVisible() || menu.activeAction() != nullptr) return;
+                const QList<QAction*> actions = menu.actions();
+                const auto first = std::find_if(actions.begin(), actions.end(), [](QAction* a) {
+                    return !a->isSeparator() && a->isEnabled() && a->isVisible();
+                });
+                if (first == actions.end()) return;
+                if (!menu.hasFocus()) menu.setFocus(Qt::PopupFocusReason);
+                menu.setActiveAction(*first);
+            },
+            Qt::QueuedConnection);
+    }
+    menu.exec(globalPos);
 }
 
 }  // namespace forms

@@ -14,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+class QMenu;
 class QPainter;
 
 namespace forms {
@@ -245,5 +246,14 @@ public:
 private:
     QString text_;
 };
+
+// How a menu is opened: by the mouse, or from the keyboard (the Menu key, Shift+F10).
+enum class MenuOpening { ByMouse, ByKeyboard };
+
+// Opens the menu at a point of the screen, in global coordinates, and returns once it is closed.
+// Opened from the keyboard, its first enabled item is selected at once, as the desktop's own
+// menus do, so that a screen reader says it and the arrow keys go on from there; opened by the
+// mouse, nothing is selected.
+void ExecMenu(QMenu& menu, const QPoint& globalPos, MenuOpening opening);
 
 }  // namespace forms

@@ -279,20 +279,32 @@ hear("back on the red R box", "Parametro erre grande", "non valido, casella vuot
 keys("type:30", "Tab", "Tab", "Return")
 hear("AVANTI to Form4", "Form4",
      "Curva 1, blu, erre grande 30, erre piccola 2, alfa 45, beta 45")
-# The drawing's menu reads the same every time it opens: its first item, heard once Down selects
-# it, is heard again at the second and third opening.
-first_item = None
+# The drawing's menu opened from the keyboard says its first item at once, and the same every time
+# it opens.
 for opening in ("first", "second", "third"):
-    keys("shift+F10", "Down")
-    if first_item is None:
-        # What follows the echo of Shift.
-        heard = wait_for("the drawing's menu, first time: its first item",
-                         lambda: len(spoken()[mark:].strip().splitlines()) >= 2
-                         and spoken()[mark:].strip().splitlines()[1])
-        first_item = heard
-    hear(f"the drawing's menu, {opening} time", first_item)
+    keys("shift+F10")
+    hear(f"the drawing's menu, {opening} time", "Esplora la curva")
     keys("Escape")
     hear(f"Escape from the drawing's menu, {opening} time", "ESCI", "pulsante")
+
+# Esplora: a step, the read-out, an angle box and the text on the numbers, all in words.
+keys("F2")
+hear("F2 to Esplora", "Esplora", "Disegno della curva", "theta 0 gradi")
+keys("Right")
+hear("a step", "theta 1 grado, X")
+keys(*["Tab"] * 8)
+hear("Tab to the read-out", "theta 1 grado",
+     "Beta uno uguale theta per erre grande fratto erre piccola uguale 15 gradi",
+     "Posizione su Form4")
+keys("Tab")
+hear("Tab to alfa", "alfa in gradi", "45")
+keys("Tab")
+hear("Tab to beta", "beta in gradi", "45")
+keys("Tab", "Tab")
+hear("Tab to the text on the numbers", "erre grande 30, erre piccola 2",
+     "Erre grande fratto erre piccola uguale 15")
+keys("Escape")
+hear("Escape from Esplora", "ESCI", "pulsante")
 keys("shift+Tab")
 hear("shift+Tab to RIPRENDI", "RIPRENDI", "pulsante")
 keys("Return")

@@ -282,32 +282,49 @@ QTimer* onDialog(std::function<bool(Dialog*)> act, bool& seen) {
 void TestForm4::contextMenuOnTheDrawing_data() {
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("opens");
-    QTest::newRow("right click on the drawing") << "click" << true;
-    QTest::newRow("right click on a button") << "button" << false;
-    QTest::newRow("Menu key") << "menu key" << true;
-    QTest::newRow("Shift+F10") << "shift f10" << true;
+    // The item selected as the menu opens: none by the mouse, the first enabled from a key.
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("right click on the drawing") << "click" << true << "";
+    QTest::newRow("right click on a button") << "button" << false << "";
+    QTest::newRow("Menu key") << "menu key" << true << "Esplora la curva...";
+    QTest::newRow("Shift+F10") << "shift f10" << true << "Esplora la curva...";
+    QTest::newRow("Shift+F10, no curve to explore")
+        << "shift f10 empty" << true << "Copia l'immagine";
     // What a window system may make of the Menu key, sent to the control with the focus.
-    QTest::newRow("context menu event from the keyboard") << "keyboard event" << true;
+    QTest::newRow("context menu event from the keyboard")
+        << "keyboard event" << true << "Esplora la curva...";
 }
 
 void TestForm4::contextMenuOnTheDrawing() {
     QFETCH(QString, how);
     QFETCH(bool, opens);
+    QFETCH(QString, selected);
     Screens s;
+    if (how.endsWith(QLatin1String(" empty"))) {
+        // No values to draw with: no curve, nothing to explore.
+        s.form3.PQ.reset();
+        s.form3.PM.reset();
+        how.chop(6);
+    }
     s.runtime.ShowScreen(s.form4);
     QVERIFY(QTest::qWaitForWindowActive(&s.form4));
+    QCOMPARE(s.form4.ExploreAction->isEnabled(), selected != QLatin1String("Copia l'immagine"));
     const QList<QWidget*> children = s.form4.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
     struct Opening {
         QMenu* menu = nullptr;
         QStringList items;
         QPoint at;  // in the screen's coordinates
+        QString active;
     };
     QList<Opening> openings;
     QTimer poll;
     poll.setInterval(10);
     connect(&poll, &QTimer::timeout, [&] {
         if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            Opening o{menu, {}, s.form4.mapFromGlobal(menu->pos())};
+            Opening o{menu,
+                      {},
+                      s.form4.mapFromGlobal(menu->pos()),
+                      menu->activeAction() ? menu->activeAction()->text() : QString()};
             for (QAction* a : menu->actions()) {
                 if (a->isSeparator()) continue;
                 o.items << a->text() + QLatin1Char('\t') + a->shortcut().toString();
@@ -343,6 +360,7 @@ void TestForm4::contextMenuOnTheDrawing() {
     QCOMPARE(openings.size(), 2);
     for (const Opening& o : openings) {
         QCOMPARE(o.menu, s.form4.DrawingMenu);
+        QCOMPARE(o.active, selected);
         QCOMPARE(o.items, (QStringList{"Esplora la curva...\tF2", "Copia l'immagine\tCtrl+C",
                                        "Salva l'immagine...\tCtrl+S", "Stampa...\tCtrl+P"}));
         for (QAction* a : o.menu->actions()) {
