@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "in_window_message.h"
 #include "platform/window_system.h"
 #include "screen.h"
 
@@ -180,7 +181,10 @@ public:
 
     void bringBoxBack() {
         if (!box) return;
-        if (auto* opener = qobject_cast<Screen*>(box->parentWidget()); opener != nullptr) {
+        // A box of its own has its screen for parent; a box inside the screen, the screen's
+        // window.
+        QWidget* openerWindow = box->isWindow() ? box->parentWidget() : box->window();
+        if (auto* opener = qobject_cast<Screen*>(openerWindow); opener != nullptr) {
             if (opener->isMinimized()) showAtState(*opener);
         }
         if (box->isMinimized()) box->setWindowState(box->windowState() & ~Qt::WindowMinimized);
@@ -309,7 +313,14 @@ void Runtime::ShowMessage(const QString& text, Screen* opener, const QString& sp
         }
     }
     d_->box = &box;
-    box.exec();
+    const bool inside = opener != nullptr && opener->isVisible() &&
+                        platform::Current().WhereMessagesOpen() ==
+                            platform::WindowSystem::MessagePlace::InsideScreen;
+    if (inside) {
+        OpenInside(box, *opener);
+    } else {
+        box.exec();
+    }
     d_->box = nullptr;
     d_->tellNewsSoon();
     // Without a window manager nothing hands the keyboard back to the screen.

@@ -21,11 +21,14 @@ bool tricksOff() {
 
 namespace {
 
-// Wayland: the compositor alone places, stacks and focuses windows.
+// Wayland: the compositor alone places, stacks and focuses windows. It puts a box over its
+// screen only when told, through a protocol Qt does not speak, that the box is modal: GNOME
+// opens it at the display's top-left corner, weston at its top-right.
 class WaylandWindowSystem final : public WindowSystem {
 public:
     bool ShownAtItsGivenSize() const override { return true; }
     BringToFront HowToBringToFront() const override { return BringToFront::ByMappingAnew; }
+    MessagePlace WhereMessagesOpen() const override { return MessagePlace::InsideScreen; }
 };
 
 }  // namespace

@@ -45,6 +45,16 @@ public:
     };
     virtual BringToFront HowToBringToFront() const { return BringToFront::OnRequest; }
 
+    // Where a message box opens over the screen that opens it.
+    enum class MessagePlace {
+        // In a window of its own, which the window system places over its screen.
+        OwnWindow,
+        // Inside the screen's window, centred over it: where the program cannot place a window
+        // and the window system would not put the box over its screen.
+        InsideScreen,
+    };
+    virtual MessagePlace WhereMessagesOpen() const { return MessagePlace::OwnWindow; }
+
     // Whether the program reads the window system's own events, before Qt: those below.
     virtual bool ReadsNativeEvents() const { return false; }
 

@@ -55,14 +55,15 @@ def end_all():
                 process.wait(5)
             except subprocess.TimeoutExpired:
                 process.kill()
-    if not folder_kept:
+    if os.environ.get("CICLOIDE_TEST_KEEP"):
+        print(f"pictures and the compositor's log kept in {folder}")
+    elif not folder_kept:
         shutil.rmtree(folder, ignore_errors=True)
 
 
 def fail(message):
     print(f"FAIL: {message}")
     if os.environ.get("CICLOIDE_TEST_KEEP"):
-        print(f"pictures and the compositor's log kept in {folder}")
         try:
             shooter.Screenshot(True, False, os.path.join(folder, "failure.png"))
         except Exception:
@@ -411,18 +412,56 @@ box = find(form3, pyatspi.ROLE_TEXT, None)
 set_text(box, "x")
 avanti = "AVANTI, attendere"
 press(form3, avanti, by_click=False)
-def message_box():
-    app = application()
-    for frame in app or []:
-        if frame is not None and frame.name not in ("Form1", "Form2", "Form3", "Form4") and (
-                compositor == "weston" or frame.getState().contains(pyatspi.STATE_ACTIVE)):
-            return frame
+# The message opens inside Form3's window: a box, an alert for a screen reader, centred over
+# the screen on a dimmed cover, modal.
+message = wait_for("the message inside Form3", lambda: find(form3, pyatspi.ROLE_ALERT, None))
+check(message.name == "Cicloide", f"the message is named {message.name!r}")
+ok_button = wait_for("the message's OK", lambda: find(message, pyatspi.ROLE_PUSH_BUTTON, "OK"))
+if compositor == "gnome":
+    wait_for("the focus on the message's OK",
+             lambda: ok_button.getState().contains(pyatspi.STATE_FOCUSED))
+
+
+def centred(client):
+    """The panel the message lies on: every pixel of its colour (the dimmed screen around it has
+    none); its centre within a few pixels of the client area's centre."""
+    mx, my, _, _ = extents(message)
+    x, y = mx + 1, my + 1
+    colour = client.pixel(x, y)
+    left = right = x
+    top = bottom = y
+    while left > 0 and client.pixel(left - 1, y) == colour:
+        left -= 1
+    while right < client.width - 1 and client.pixel(right + 1, y) == colour:
+        right += 1
+    while top > 0 and client.pixel(x, top - 1) == colour:
+        top -= 1
+    while bottom < client.height - 1 and client.pixel(x, bottom + 1) == colour:
+        bottom += 1
+    if right - left > client.width // 2:
+        return f"no panel under the message at {mx}, {my}: {colour} from {left} to {right}"
+    off_x = (left + right) / 2 - (client.width - 1) / 2
+    off_y = (top + bottom) / 2 - (client.height - 1) / 2
+    if abs(off_x) > 3 or abs(off_y) > 3:
+        return f"the message's panel {left},{top}-{right},{bottom} is off centre by {off_x},{off_y}"
     return None
 
 
-message = wait_for("the message box, active", message_box)
-look_at("the message box", message, lambda c: None, maximised=False)
+look_at("the message", form3, centred)
+if compositor == "gnome":
+    # A click on ESCI, a key typed into a box, Tab: none reaches the screen while it is open.
+    x, y, width, height = extents(find(form3, pyatspi.ROLE_PUSH_BUTTON, "ESCI"))
+    _, _, client_width, client_height = extents(form3)
+    click_at((WIDTH - client_width) // 2 + x + width // 2, HEIGHT - client_height + y + height // 2)
+    keys(TAB, TAB, ord("7"))
+    quiet()
+    check(program.poll() is None, "a click on ESCI behind the message ended the program")
+    check(find(form3, pyatspi.ROLE_ALERT, None) is not None, "the message closed on its own")
+    check(ok_button.getState().contains(pyatspi.STATE_FOCUSED), "the focus left the message's OK")
+    check(box.queryText().getText(0, -1) == "x", "a key typed behind the message reached a box")
+    look_at("the message, after input elsewhere", form3, centred)
 press(message, "OK", by_click=False)
+wait_for("the message closed", lambda: find(form3, pyatspi.ROLE_ALERT, None) is None)
 form3 = in_front("Form3")
 bx, by, bw, bh = extents(box)
 look_at("Form3 after OK", form3,
