@@ -23,10 +23,11 @@ if [[ ${1:-} == --test ]]; then
   packages+=(pkg-config libxcb-damage0-dev libxcb-xtest0-dev gnuplot-nox)
   # The print test renders the printed PDF page with pdftoppm.
   packages+=(poppler-utils)
-  # The native Wayland tests: headless GNOME Shell and weston, Qt's Wayland platform, and what
-  # the test script talks to them with (D-Bus, AT-SPI, pictures).
-  packages+=(gnome-shell weston qt6-wayland xwayland python3-dbus python3-gi gir1.2-atspi-2.0
-    gir1.2-gdkpixbuf-2.0)
+  # The native Wayland tests: headless GNOME Shell, weston and sway, Qt's Wayland platform, and
+  # what the test script talks to them with (D-Bus, AT-SPI, pictures: grim on sway, over the
+  # background swaybg paints).
+  packages+=(gnome-shell weston sway swaybg grim qt6-wayland xwayland python3-dbus python3-gi
+    gir1.2-atspi-2.0 gir1.2-gdkpixbuf-2.0)
   # The fuzz targets: clang with its libFuzzer and sanitizer runtimes.
   packages+=(clang libclang-rt-14-dev)
 else

@@ -5,14 +5,19 @@ gnome: headless GNOME Shell (mutter), with real input through mutter's remote de
        interface, pictures of the focused window through GNOME Shell's screenshot interface.
 weston: headless weston, where the controls are pressed through AT-SPI and the pictures are
        of the whole output (weston-screenshooter).
+sway:  headless sway, with its default policy (a window asking for the focus is only marked
+       urgent); the controls are pressed through AT-SPI, the focus read from sway's tree and
+       the pictures of the focused window taken with grim. sway refuses to run as root: as
+       root, the test runs itself, the compositor and the program as nobody.
 
 Form1 -> Form2 -> Form3 (a wrong entry, its message, OK) -> Form4 -> RIPRENDI by a click ->
 AVANTI -> "Cancella e riprendi" by a click -> ESCI. After every step the screen shown must be in
 front with the keyboard focus, and on its picture no pixel of the window may be transparent,
 nor show anything but what that screen shows now (the screen before, a part of an earlier
 picture).
-usage: tst_wayland.py gnome|weston PATH-TO-CICLOIDE
+usage: tst_wayland.py gnome|weston|sway PATH-TO-CICLOIDE
 """
+import json
 import os
 import shutil
 import signal
@@ -36,6 +41,23 @@ BACKDROP = (255, 0, 255)
 
 compositor = sys.argv[1]
 program_path = sys.argv[2]
+NOBODY = 65534
+if compositor == "sway" and os.geteuid() == 0:
+    # sway will not run as root: the test runs again as nobody, from copies of itself and of
+    # the program in a folder of that user's, wherever the build lies.
+    copies = tempfile.mkdtemp(prefix="cicloide-sway-")
+    here = os.path.dirname(os.path.abspath(__file__))
+    for source in (os.path.abspath(__file__), os.path.join(here, "atspi_tree.py"), program_path):
+        shutil.copy(source, copies)
+    os.chmod(copies, 0o755)
+    try:
+        ended = subprocess.run(
+            ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups",
+             sys.executable, os.path.join(copies, os.path.basename(__file__)), compositor,
+             os.path.join(copies, os.path.basename(program_path))])
+    finally:
+        shutil.rmtree(copies, ignore_errors=True)
+    sys.exit(ended.returncode)
 started = []  # processes of this test, ended at the end
 folder = tempfile.mkdtemp(prefix="cicloide-wayland-")
 checks = 0
@@ -127,12 +149,48 @@ elif compositor == "weston":
     command = ["weston", "--backend=headless-backend.so", "--use-pixman", "--debug",
                f"--width={WIDTH}", f"--height={HEIGHT}", f"--socket={socket}",
                f"--config={config}"]
+elif compositor == "sway":
+    config = os.path.join(folder, "sway.config")
+    with open(config, "w") as lines:
+        # Tabbed: each screen has the whole output, and those left stay open behind it, as
+        # on a desktop that stacks windows (side by side, four screens would share it).
+        lines.write(f"output * resolution {WIDTH}x{HEIGHT} bg #ff00ff solid_color\n"
+                    "workspace_layout tabbed\nxwayland disable\n")
+    command = ["sway", "--config", config]
+    env.update(WLR_BACKENDS="headless", WLR_LIBINPUT_NO_DEVICES="1", WLR_RENDERER="pixman")
+    os.environ.update(env)
 else:
-    fail(f"no compositor {compositor!r}: gnome or weston")
+    fail(f"no compositor {compositor!r}: gnome, weston or sway")
 try:
     started.append(subprocess.Popen(command, env=env, stdout=log, stderr=subprocess.STDOUT))
 except FileNotFoundError:
     fail(f"{command[0]} is not installed")
+if compositor == "sway":
+    # sway names its sockets itself, in the runtime folder.
+    def sway_sockets():
+        names = os.listdir(runtime_dir)
+        wayland = [n for n in names if n.startswith("wayland-") and not n.endswith(".lock")]
+        ipc = [n for n in names if n.startswith("sway-ipc.")]
+        return (wayland[0], ipc[0]) if wayland and ipc else None
+    socket, ipc = wait_for("sway's Wayland and IPC sockets", sway_sockets)
+    env["SWAYSOCK"] = os.environ["SWAYSOCK"] = os.path.join(runtime_dir, ipc)
+
+    def sway_tree():
+        out = subprocess.run(["swaymsg", "-r", "-t", "get_tree"], env=env, capture_output=True,
+                             text=True, check=True)
+        return json.loads(out.stdout)
+
+    def sway_focused():
+        """sway's focused window: its name and its client area on the output."""
+        nodes = [sway_tree()]
+        while nodes:
+            node = nodes.pop()
+            if node.get("focused") and node.get("type") == "con":
+                rect, inner = node["rect"], node["window_rect"]
+                return node.get("name"), (rect["x"] + inner["x"], rect["y"] + inner["y"],
+                                          inner["width"], inner["height"])
+            nodes += node.get("nodes", []) + node.get("floating_nodes", [])
+        return None, None
 wait_for(f"{command[0]}'s Wayland socket {socket}",
          lambda: os.path.exists(os.path.join(runtime_dir, socket)))
 env["WAYLAND_DISPLAY"] = socket
@@ -256,6 +314,13 @@ def picture_of_screen(name):
         ok, _ = shooter.ScreenshotWindow(True, False, False, path)
         check(ok, f"GNOME Shell took no picture of {name}")
         return Picture(path)
+    if compositor == "sway":
+        # The focused window's client area, as sway shows it over its magenta background.
+        _, area = sway_focused()
+        check(area is not None, f"sway has no focused window to take a picture of {name}")
+        x, y, width, height = area
+        subprocess.run(["grim", "-g", f"{x},{y} {width}x{height}", path], env=env, check=True)
+        return Picture(path)
     before = set(os.listdir(folder))
     subprocess.run(["weston-screenshooter"], cwd=folder, env=env, check=True)
     new = [f for f in set(os.listdir(folder)) - before if f.startswith("wayland-screenshot")]
@@ -294,7 +359,10 @@ def extents(node):
 def in_front(name):
     """Waits until the screen is the active window, with the keyboard focus in it. (Headless
     weston has no keyboard: nothing there is ever active, and the pictures tell what is in
-    front.)"""
+    front.) On sway, the one that sway says has the focus."""
+    if compositor == "sway":
+        return wait_for(f"{name} focused by sway",
+                        lambda: frame_of(name) if sway_focused()[0] == name else None)
     if compositor == "weston":
         return wait_for(f"{name} shown", lambda: (lambda f: f if f is not None and f.getState(
         ).contains(pyatspi.STATE_SHOWING) else None)(frame_of(name)))
@@ -329,7 +397,7 @@ def look_at(name, frame, expect, maximised=True):
         clear = picture.not_opaque()
         check(not clear, f"{name}: {len(clear)} transparent pixels, first at {clear[:3]}")
         client = client_area(frame, picture)
-        if compositor == "weston":
+        if compositor in ("weston", "sway"):
             shown = client.count(BACKDROP)
             check(shown == 0, f"{name}: the desktop shows through {shown} pixels")
         last = expect(client)
@@ -349,7 +417,7 @@ def press(frame, name, by_click):
     on it and Enter."""
     button = wait_for(f"the button {name!r}",
                       lambda: find(frame, pyatspi.ROLE_PUSH_BUTTON, name))
-    if compositor == "weston":
+    if compositor in ("weston", "sway"):
         actions = button.queryAction()
         names = [actions.getName(i) for i in range(actions.nActions)]
         check("Press" in names, f"{name!r} has no action Press, only {names}")
@@ -368,7 +436,7 @@ def press(frame, name, by_click):
 
 
 def set_text(box, text):
-    if compositor == "weston":
+    if compositor in ("weston", "sway"):
         box.queryEditableText().setTextContents(text)
         return
     box.queryComponent().grabFocus()
