@@ -293,6 +293,11 @@ void TestForm4::contextMenuOnTheDrawing_data() {
     // What a window system may make of the Menu key, sent to the control with the focus.
     QTest::newRow("context menu event from the keyboard")
         << "keyboard event" << true << "Esplora la curva...";
+    // A first opening, then a second by another way, "|" between what each selects.
+    QTest::newRow("Shift+F10, then a right click")
+        << "shift f10 then click" << true << "Esplora la curva...|";
+    QTest::newRow("a right click, then Shift+F10")
+        << "click then shift f10" << true << "|Esplora la curva...";
 }
 
 void TestForm4::contextMenuOnTheDrawing() {
@@ -334,8 +339,11 @@ void TestForm4::contextMenuOnTheDrawing() {
         }
     });
     poll.start();
+    const QStringList ways = how.split(QStringLiteral(" then "));
+    const QStringList selections = selected.split(QLatin1Char('|'));
     // Twice: the second time the menu still holds its items.
     for (int i = 0; i < 2; ++i) {
+        how = ways.at(std::min<qsizetype>(i, ways.size() - 1));
         QWidget* focus = QApplication::focusWidget() ? QApplication::focusWidget() : &s.form4;
         if (how == QLatin1String("menu key")) {
             QTest::keyClick(focus, Qt::Key_Menu);
@@ -358,9 +366,11 @@ void TestForm4::contextMenuOnTheDrawing() {
         return;
     }
     QCOMPARE(openings.size(), 2);
-    for (const Opening& o : openings) {
+    for (int i = 0; i < 2; ++i) {
+        const Opening& o = openings.at(i);
+        how = ways.at(std::min<qsizetype>(i, ways.size() - 1));
         QCOMPARE(o.menu, s.form4.DrawingMenu);
-        QCOMPARE(o.active, selected);
+        QCOMPARE(o.active, selections.at(std::min<qsizetype>(i, selections.size() - 1)));
         QCOMPARE(o.items, (QStringList{"Esplora la curva...\tF2", "Copia l'immagine\tCtrl+C",
                                        "Salva l'immagine...\tCtrl+S", "Stampa...\tCtrl+P"}));
         for (QAction* a : o.menu->actions()) {
