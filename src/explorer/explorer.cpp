@@ -133,6 +133,18 @@ Explorer::Explorer(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("Esplora"));
     buildControls();
     announcement_ = new forms::Announcement(this);
+    // A screen reader hears a choice's value with its box, and each new one as it is made.
+    for (QComboBox* box : {SpeedBox, LineWidthBox}) {
+        const auto describe = [box] {
+            box->setAccessibleDescription(box->currentData(Qt::AccessibleTextRole).toString());
+        };
+        describe();
+        connect(box, &QComboBox::currentIndexChanged, this, [this, box, describe] {
+            describe();
+            announcement_->Say(box->accessibleName() + QStringLiteral(", ") +
+                               box->accessibleDescription());
+        });
+    }
     model_ = std::make_unique<Cycloid>(Drawing->Surface(),
                                        Cycloid::Sources{incr_, PQ_, PM_, AA_, AB_, colour_});
 

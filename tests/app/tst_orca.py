@@ -293,7 +293,7 @@ hear("F2 to Esplora", "Esplora", "Disegno della curva", "theta 0 gradi")
 keys("Right")
 hear("a step", "theta 1 grado, X")
 keys(*["Tab"] * 8)
-hear("Tab to the read-out", "theta 1 grado",
+hear("Tab to the read-out", "Velocità", "1 volta", "theta 1 grado",
      "Beta uno uguale theta per erre grande fratto erre piccola uguale 15 gradi",
      "Posizione su Form4")
 keys("Tab")

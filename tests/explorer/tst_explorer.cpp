@@ -419,6 +419,12 @@ void TestExplorer::screenReaderHearsWords_data() {
                                      << "Un grado indietro. Tasto freccia a sinistra";
     QTest::newRow("the start button") << 30.0 << 2.0 << 0 << "StartButton"
                                       << "Inizio. All'inizio, theta 0 gradi, tasto Home";
+    QTest::newRow("the speed") << 30.0 << 2.0 << 0 << "SpeedBox"
+                               << ". 1 volta";
+    QTest::newRow("the speed chosen") << 30.0 << 2.0 << 0 << "speed 4"
+                                      << "Velocità, 4 volte";
+    QTest::newRow("the line width") << 30.0 << 2.0 << 0 << "LineWidthBox"
+                                    << ". 2 pixel";
 }
 
 // What a screen reader is given says in words what the window shows in signs.
@@ -433,12 +439,16 @@ void TestExplorer::screenReaderHearsWords() {
     Explorer& w = s.window;
     w.SetTheta(theta);
     const std::map<QString, QWidget*> controls = {
-        {"Readout", w.Readout},       {"Meaning", w.Meaning},         {"Drawing", w.Drawing},
-        {"BackButton", w.BackButton}, {"StartButton", w.StartButton}, {"alfa label", w.AlfaBox},
+        {"Readout", w.Readout},       {"Meaning", w.Meaning},           {"Drawing", w.Drawing},
+        {"BackButton", w.BackButton}, {"StartButton", w.StartButton},   {"alfa label", w.AlfaBox},
+        {"SpeedBox", w.SpeedBox},     {"LineWidthBox", w.LineWidthBox},
     };
     QWidget* widget = controls.count(control) != 0 ? controls.at(control) : nullptr;
     QString said;
     if (control == QLatin1String("announcement")) {
+        said = w.LastAnnouncement();
+    } else if (control == QLatin1String("speed 4")) {
+        w.SpeedBox->setCurrentIndex(w.SpeedBox->findText(QStringLiteral("4×")));
         said = w.LastAnnouncement();
     } else if (control == QLatin1String("alfa label")) {
         // The box is read by its label.
@@ -447,6 +457,7 @@ void TestExplorer::screenReaderHearsWords() {
             said += label->text(QAccessible::Name);
         }
     } else {
+        QVERIFY(widget != nullptr);
         QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(widget);
         said = iface->text(QAccessible::Name) + QStringLiteral(". ") +
                iface->text(QAccessible::Description);
