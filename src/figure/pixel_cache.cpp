@@ -237,16 +237,23 @@ void PixelCache::line(double ax, double ay, double bx, double by, int penWidth, 
 }
 
 void PixelCache::Draw(const Primitive& p, const DrawingFrame& frame) {
-    const DeviceMapping mapping = DeviceMapping::Of(frame, dpr_);
-    double ax = 0, ay = 0;
-    if (!mapping.ToDevice(p.x1, p.y1, ax, ay)) return;
     if (p.kind == Primitive::Kind::Point) {
-        if (ensurePicture()) dot(ax, ay, p.penWidth, p.colour.rgb());
+        DrawPoint(p.x1, p.y1, p.penWidth, p.colour.rgb(), frame);
         return;
     }
-    double bx = 0, by = 0;
-    if (!mapping.ToDevice(p.x2, p.y2, bx, by) || !ensurePicture()) return;
+    const DeviceMapping mapping = DeviceMapping::Of(frame, dpr_);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    if (!mapping.ToDevice(p.x1, p.y1, ax, ay) || !mapping.ToDevice(p.x2, p.y2, bx, by) ||
+        !ensurePicture()) {
+        return;
+    }
     line(ax, ay, bx, by, p.penWidth, p.colour.rgb());
+}
+
+void PixelCache::DrawPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& frame) {
+    double dx = 0, dy = 0;
+    if (!DeviceMapping::Of(frame, dpr_).ToDevice(x, y, dx, dy) || !ensurePicture()) return;
+    dot(dx, dy, penWidth, rgb);
 }
 
 void PixelCache::Erase() {

@@ -34,6 +34,8 @@ public:
 
     // One primitive on top of the picture, placed under the frame it was drawn in.
     void Draw(const Primitive& primitive, const DrawingFrame& frame);
+    // The same for a dot, its colour given as it is kept.
+    void DrawPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& frame);
     // Back to the background wherever there was ink. What the erase changed is known with the
     // next changed region: a drawing erased and drawn again the same changes nothing there.
     void Erase();

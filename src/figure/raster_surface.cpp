@@ -29,13 +29,12 @@ void RasterSurface::PenWidth(int pixels) {
 void RasterSurface::PlotPoint(double x, double y) { PlotPoint(x, y, Qt::black); }
 
 void RasterSurface::PlotPoint(double x, double y, const QColor& colour) {
-    Primitive p;
-    if (!NarrowToSingle(x, p.x1) || !NarrowToSingle(y, p.y1)) return;
-    p.colour = QColor::fromRgb(colour.rgb());
-    p.penWidth = penWidth_;
-    record_.AddPoint(frame_, p.x1, p.y1, p.colour.rgb(), penWidth_);
+    float fx = 0, fy = 0;
+    if (!NarrowToSingle(x, fx) || !NarrowToSingle(y, fy)) return;
+    const QRgb rgb = colour.rgb();
+    record_.AddPoint(frame_, fx, fy, rgb, penWidth_);
     ++drawn_;
-    cache_.Draw(p, frame_);
+    cache_.DrawPoint(fx, fy, penWidth_, rgb, frame_);
 }
 
 void RasterSurface::DrawLine(double x1, double y1, double x2, double y2) {
