@@ -236,12 +236,21 @@ void PixelCache::line(double ax, double ay, double bx, double by, int penWidth, 
     }
 }
 
+const DeviceMapping& PixelCache::mappingOf(const DrawingFrame& frame) {
+    if (!(frame == mappedFrame_) || dpr_ != mappedRatio_) {
+        mapping_ = DeviceMapping::Of(frame, dpr_);
+        mappedFrame_ = frame;
+        mappedRatio_ = dpr_;
+    }
+    return mapping_;
+}
+
 void PixelCache::Draw(const Primitive& p, const DrawingFrame& frame) {
     if (p.kind == Primitive::Kind::Point) {
         DrawPoint(p.x1, p.y1, p.penWidth, p.colour.rgb(), frame);
         return;
     }
-    const DeviceMapping mapping = DeviceMapping::Of(frame, dpr_);
+    const DeviceMapping& mapping = mappingOf(frame);
     double ax = 0, ay = 0, bx = 0, by = 0;
     if (!mapping.ToDevice(p.x1, p.y1, ax, ay) || !mapping.ToDevice(p.x2, p.y2, bx, by) ||
         !ensurePicture()) {
@@ -252,7 +261,7 @@ void PixelCache::Draw(const Primitive& p, const DrawingFrame& frame) {
 
 void PixelCache::DrawPoint(float x, float y, int penWidth, QRgb rgb, const DrawingFrame& frame) {
     double dx = 0, dy = 0;
-    if (!DeviceMapping::Of(frame, dpr_).ToDevice(x, y, dx, dy) || !ensurePicture()) return;
+    if (!mappingOf(frame).ToDevice(x, y, dx, dy) || !ensurePicture()) return;
     dot(dx, dy, penWidth, rgb);
 }
 

@@ -60,6 +60,11 @@ private:
     void dot(double dx, double dy, int penWidth, QRgb rgb);
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
     void span(int row, int x0, int x1, QRgb rgb);
+    // The mapping of the frame drawn in last: a figure's dots come in one frame.
+    const DeviceMapping& mappingOf(const DrawingFrame& frame);
+    DrawingFrame mappedFrame_;
+    qreal mappedRatio_ = 0.0;
+    DeviceMapping mapping_;
     // A client area's size in device pixels, as far as the picture keeps it.
     QSize deviceSizeOf(QSize logical) const;
     int tileColumns() const;
