@@ -96,6 +96,15 @@ def fail(message):
     sys.exit(1)
 
 
+def end_on_error(kind, value, trace):
+    """An error in the test itself ends the compositor and the program too."""
+    sys.__excepthook__(kind, value, trace)
+    end_all()
+
+
+sys.excepthook = end_on_error
+
+
 def check(condition, message):
     global checks
     if not condition:
