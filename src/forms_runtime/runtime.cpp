@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "in_window_message.h"
@@ -42,6 +43,38 @@ bool isPress(const QEvent& event) {
             return false;
     }
 }
+
+// Whether the compositor has answered the frame a window showed when it was exposed: it has
+// resized the window, or it has shown a frame the window drew after that one. (Qt may hand the
+// program the first update request before the compositor's answer, which came with it; the next
+// one waits until the compositor has shown the frame drawn for the first, after its answer.)
+class CompositorAnswer final : public QObject {
+public:
+    explicit CompositorAnswer(QWindow& window) : window_(&window) {
+        window.installEventFilter(this);
+        window.requestUpdate();
+    }
+    bool Given() const { return given_; }
+
+    bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+        if (event->type() == QEvent::Resize) given_ = true;
+        if (event->type() != QEvent::UpdateRequest || given_) return false;
+        // Qt draws the window for this request, and holds the next one back until the
+        // compositor has shown that frame.
+        if (++frames_ == 2) {
+            given_ = true;
+        } else {
+            QMetaObject::invokeMethod(
+                window_, [window = window_] { window->requestUpdate(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QWindow* window_;
+    int frames_ = 0;
+    bool given_ = false;
+};
 
 }  // namespace
 
@@ -209,39 +242,46 @@ public:
         if (display != nullptr) screen.setGeometry(display->availableGeometry());
     }
 
-    static bool mappedAtItsSize(Screen& screen) {
+    // Whether the window system has shown the screen at its size. `answer` watches, once the
+    // window is exposed, for the compositor's answer to its first frame, where that tells.
+    static bool mappedAtItsSize(Screen& screen, std::optional<CompositorAnswer>& answer) {
         QWindow* window = screen.windowHandle();
         if (window == nullptr || !window->isExposed()) return false;
         if (screen.WindowState() != Screen::State::Maximised) return true;
-        // Shown, it has the size the window system gives it, maximised or not.
-        if (platform::Current().ShownAtItsGivenSize()) return true;
-        // A window manager maps the window at its restored size first and maximises it later.
-        QScreen* display = window->screen();
-        return display == nullptr ||
-               screen.frameGeometry().width() >= display->availableGeometry().width();
+        switch (platform::Current().WhenMaximisedSized()) {
+            case platform::WindowSystem::MaximisedSize::OnceItFillsTheDisplay: {
+                QScreen* display = window->screen();
+                return display == nullptr ||
+                       screen.frameGeometry().width() >= display->availableGeometry().width();
+            }
+            case platform::WindowSystem::MaximisedSize::OnceTheCompositorAnswers:
+                if (window->windowStates().testFlag(Qt::WindowMaximized)) return true;
+                if (!answer) answer.emplace(*window);
+                return answer->Given();
+        }
+        return true;
     }
 
     // Waits, without taking user input, until the window system has mapped the window at its
     // size, so that a maximised screen draws for its maximised client area.
     static void waitUntilMapped(Screen& screen) {
-        QDeadlineTimer deadline(kMaximiseTimeoutMs);
         QPointer<Screen> guard(&screen);
-        while (guard && !deadline.hasExpired() && !mappedAtItsSize(screen)) {
-            QCoreApplication::processEvents(
-                QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
-        }
+        std::optional<CompositorAnswer> answer;
+        const auto waitUntil = [&](const QDeadlineTimer& deadline) {
+            while (guard && !deadline.hasExpired() && !mappedAtItsSize(screen, answer)) {
+                QCoreApplication::processEvents(
+                    QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
+            }
+        };
+        waitUntil(QDeadlineTimer(kMaximiseTimeoutMs));
         if (!guard) return;
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         // What was to maximise it has not: where the program cannot tell whether anything
         // would, it fills the display itself, and waits for the window system to say it has.
-        if (!mappedAtItsSize(screen) && screen.windowHandle() != nullptr &&
+        if (!mappedAtItsSize(screen, answer) && screen.windowHandle() != nullptr &&
             screen.windowHandle()->isExposed()) {
             fillDisplay(screen);
-            QDeadlineTimer filled(kMaximiseTimeoutMs);
-            while (guard && !filled.hasExpired() && !mappedAtItsSize(screen)) {
-                QCoreApplication::processEvents(
-                    QEventLoop::ExcludeUserInputEvents | QEventLoop::WaitForMoreEvents, 20);
-            }
+            waitUntil(QDeadlineTimer(kMaximiseTimeoutMs));
         }
     }
 

@@ -26,7 +26,9 @@ namespace {
 // opens it at the display's top-left corner, weston at its top-right.
 class WaylandWindowSystem final : public WindowSystem {
 public:
-    bool ShownAtItsGivenSize() const override { return true; }
+    MaximisedSize WhenMaximisedSized() const override {
+        return MaximisedSize::OnceTheCompositorAnswers;
+    }
     BringToFront HowToBringToFront() const override { return BringToFront::ByMappingAnew; }
     MessagePlace WhereMessagesOpen() const override { return MessagePlace::InsideScreen; }
 };

@@ -29,10 +29,19 @@ public:
     // supports maximised windows; elsewhere the compositor answers the request itself.
     virtual bool MaximisesWindows() const { return true; }
 
-    // Whether a window is shown first at the size the window system gives it, so that once it
-    // is shown the window system has answered a request to maximise it. Otherwise (X11) a
-    // window may be shown at its own size first and maximised a moment later.
-    virtual bool ShownAtItsGivenSize() const { return false; }
+    // When a window shown maximised has the size the window system gives it.
+    enum class MaximisedSize {
+        // Once it spans the display's width: a window manager may map the window at its own
+        // size first and maximise it a moment later.
+        OnceItFillsTheDisplay,
+        // At its first exposure, where the compositor shows it maximised. A compositor that does
+        // not (a tiling one gives the window its tile, and may leave the first size to the
+        // window) sends the size it gives in answer to the window's first frame.
+        OnceTheCompositorAnswers,
+    };
+    virtual MaximisedSize WhenMaximisedSized() const {
+        return MaximisedSize::OnceItFillsTheDisplay;
+    }
 
     // How a screen already open is brought to the front with the keyboard focus.
     enum class BringToFront {

@@ -546,10 +546,38 @@ look_at("Form3 after OK", form3,
                            "the box turned red"))
 set_text(box, "30")
 
+# Form4's client area as designed, where a figure drawn before the window had its maximised
+# size would lie: its top-left corner.
+DESIGNED_FORM4 = (707, 452)
+BLACK = (0, 0, 0)
+
+
+def drawn_at_full_size(client):
+    """Every figure drawn for the whole client area: its axis, the black vertical line from the
+    top edge, stands at 110 of the 200 units across (at the centre, 10 units to the right), and no
+    curve lies in the top-left corner as large as the screen's designed client area."""
+    row = client.rows[2]
+    axes = [x for x in range(client.width) if row[x * 4:x * 4 + 4] == bytes(BLACK) + b"\xff"]
+    if not axes:
+        return "no figure's axis at the top of the drawing"
+    expected = client.width * 110 / 200
+    stray = [x for x in axes if abs(x + 0.5 - expected) > 3]
+    if stray:
+        return f"an axis at x {stray}, not at {expected:.1f} of a client area {client.width} wide"
+    corner = client.crop(0, 0, min(DESIGNED_FORM4[0], client.width),
+                         min(DESIGNED_FORM4[1], client.height))
+    for colour in (BLUE, GREEN):
+        ink = corner.count(colour)
+        if ink:
+            return f"{ink} pixels of a curve {colour} in the designed-size corner"
+    return None
+
+
 # Form4 draws; RIPRENDI by a click brings Form3 back in front of the drawing.
 press(form3, avanti, by_click=False)
 form4 = in_front("Form4")
-look_at("Form4", form4, lambda c: at_least(c, BLUE, 200, "the first curve"))
+look_at("Form4", form4, lambda c: at_least(c, BLUE, 200, "the first curve") or
+        drawn_at_full_size(c))
 press(form4, "RIPRENDI", by_click=True)
 form3 = in_front("Form3")
 look_at("Form3 again", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
@@ -562,7 +590,8 @@ form4 = in_front("Form4")
 # Form4's activation runs once a show: a third curve would be cyan.
 look_at("Form4, two curves", form4, lambda c: at_least(c, GREEN, 200, "the second curve") or
         at_least(c, BLUE, 200, "the first curve, kept") or
-        (None if c.count(CYAN) == 0 else "a third curve, drawn by an activation too many"))
+        (None if c.count(CYAN) == 0 else "a third curve, drawn by an activation too many") or
+        drawn_at_full_size(c))
 press(form4, "Cancella e riprendi", by_click=True)
 form3 = in_front("Form3")
 look_at("Form3 once more", form3, lambda c: at_least(c, WHITE, 4000, "Form3's white boxes") or (
