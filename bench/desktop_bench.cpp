@@ -308,12 +308,7 @@ public:
     // The pixels of a rectangle of the window, row by row (empty when it cannot be read).
     std::vector<Rgb> Pixels(xcb_window_t window, Rect r) {
         std::vector<Rgb> pixels;
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            c_,
-            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(r.x),
-                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
-                          static_cast<uint16_t>(r.h), ~0U),
-            nullptr);
+        xcb_get_image_reply_t* image = imageOf(window, r);
         if (image == nullptr) return pixels;
         const uint8_t* data = xcb_get_image_data(image);
         const int length = xcb_get_image_data_length(image);
@@ -394,12 +389,7 @@ public:
 
     // A digest of the pixels of a rectangle of the window (0 when they cannot be read).
     std::uint64_t PixelDigest(xcb_window_t window, Rect r) {
-        xcb_get_image_reply_t* image = xcb_get_image_reply(
-            c_,
-            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(r.x),
-                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
-                          static_cast<uint16_t>(r.h), ~0U),
-            nullptr);
+        xcb_get_image_reply_t* image = imageOf(window, r);
         if (image == nullptr) return 0;
         const uint8_t* data = xcb_get_image_data(image);
         const int length = xcb_get_image_data_length(image);
@@ -410,6 +400,17 @@ public:
     }
 
 private:
+    // The pixels of a rectangle of the window as the X server sends them, or null when they
+    // cannot be read; the caller frees them.
+    xcb_get_image_reply_t* imageOf(xcb_window_t window, Rect r) {
+        return xcb_get_image_reply(
+            c_,
+            xcb_get_image(c_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(r.x),
+                          static_cast<int16_t>(r.y), static_cast<uint16_t>(r.w),
+                          static_cast<uint16_t>(r.h), ~0U),
+            nullptr);
+    }
+
     // An event of the reports' connection, and when it reached the benchmark.
     struct Report {
         std::unique_ptr<xcb_generic_event_t, decltype(&free)> event{nullptr, &free};
