@@ -58,13 +58,17 @@ PrintResult Print(QWidget* parent, const PrintJob& job, const PrintPages& paint)
     QString error;
     PrintDialogEntry* dialog = printDialog(error);
     if (!dialog) return {PrintOutcome::Unavailable, error};
-    return dialog(parent, job, paint);
+    PrintResult result;
+    dialog(result, parent, job, paint);
+    return result;
 }
 
 PrintResult PrintOn(QPrinter& printer, const PrintPages& paint) {
     QString error;
     if (!printDialog(error)) return {PrintOutcome::Unavailable, error};
-    return printingModule().printOn(printer, paint);
+    PrintResult result;
+    printingModule().printOn(result, printer, paint);
+    return result;
 }
 
 }  // namespace forms

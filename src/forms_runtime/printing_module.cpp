@@ -12,9 +12,9 @@
 #include "forms_runtime/files.h"
 #include "forms_runtime/printing_module.h"
 
-extern "C" Q_DECL_EXPORT forms::PrintResult cicloide_print_on_2(QPrinter& printer,
-                                                                const forms::PrintPages& paint) {
-    static_assert(std::is_same_v<decltype(cicloide_print_on_2), forms::PrintOnEntry>);
+namespace {
+
+forms::PrintResult printOn(QPrinter& printer, const forms::PrintPages& paint) {
     const forms::PrintColours colours = printer.colorMode() == QPrinter::GrayScale
                                             ? forms::PrintColours::GreyScale
                                             : forms::PrintColours::Colour;
@@ -52,9 +52,8 @@ extern "C" Q_DECL_EXPORT forms::PrintResult cicloide_print_on_2(QPrinter& printe
     return {forms::PrintOutcome::Printed, {}};
 }
 
-extern "C" Q_DECL_EXPORT forms::PrintResult cicloide_print_dialog_2(
-    QWidget* parent, const forms::PrintJob& job, const forms::PrintPages& paint) {
-    static_assert(std::is_same_v<decltype(cicloide_print_dialog_2), forms::PrintDialogEntry>);
+forms::PrintResult printDialog(QWidget* parent, const forms::PrintJob& job,
+                               const forms::PrintPages& paint) {
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(job.orientation);
     printer.setDocName(job.documentName);
@@ -62,5 +61,20 @@ extern "C" Q_DECL_EXPORT forms::PrintResult cicloide_print_dialog_2(
     QPrintDialog dialog(&printer, parent);
     dialog.setWindowTitle(job.dialogTitle);
     if (dialog.exec() != QDialog::Accepted) return {forms::PrintOutcome::Cancelled, {}};
-    return cicloide_print_on_2(printer, paint);
+    return printOn(printer, paint);
+}
+
+}  // namespace
+
+extern "C" Q_DECL_EXPORT void cicloide_print_on_3(forms::PrintResult& result, QPrinter& printer,
+                                                  const forms::PrintPages& paint) {
+    static_assert(std::is_same_v<decltype(cicloide_print_on_3), forms::PrintOnEntry>);
+    result = printOn(printer, paint);
+}
+
+extern "C" Q_DECL_EXPORT void cicloide_print_dialog_3(forms::PrintResult& result, QWidget* parent,
+                                                      const forms::PrintJob& job,
+                                                      const forms::PrintPages& paint) {
+    static_assert(std::is_same_v<decltype(cicloide_print_dialog_3), forms::PrintDialogEntry>);
+    result = printDialog(parent, job, paint);
 }
