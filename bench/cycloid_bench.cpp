@@ -28,7 +28,7 @@ void BM_FigureOnRasterSurface(benchmark::State& state) {
     Figure f(QSize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
     for (auto _ : state) {
         f.cycloid.DrawFigure();
-        benchmark::DoNotOptimize(f.surface.Picture().constBits());
+        benchmark::DoNotOptimize(f.surface.RecordedCount());
     }
 }
 

@@ -66,7 +66,7 @@ inline void StartQt() {
 
 // Every pixel of the picture is the background.
 inline bool Blank(const forms::RasterSurface& s) {
-    const QImage& image = s.Picture();
+    const QImage image = s.Whole();
     const QRgb background = s.Background().rgb();
     for (int y = 0; y < image.height(); ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));

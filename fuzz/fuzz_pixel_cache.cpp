@@ -1,6 +1,7 @@
 // Sequences of drawing operations on a surface, with its record and its pixel cache: after each
 // one, the cache's picture is what a new cache makes of the record, and every pixel that changed
 // since the changes were last taken is in the changed region.
+#include <QPainter>
 #include <QRegion>
 #include <algorithm>
 
@@ -44,14 +45,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     s.SetScale(100, 100);
     // What a window showed when it last took the changes, and the part of the picture that
     // holds all the record drew there: drawing beyond the picture is not kept when it grows.
-    QImage shown = s.Picture().copy();
-    QRect kept = s.Picture().rect();
+    QImage shown = s.Whole();
+    QRect kept = shown.rect();
     for (int op = 0; op < 48 && !in.Empty(); ++op) {
-        const QSize before = s.Picture().size();
+        const QSize before = s.Cache().PictureSize();
         const qreal ratio = s.DevicePixelRatio();
         const QColor colours[] = {Qt::black, Qt::red, Qt::blue, QColor(240, 240, 240)};
-        const int which = in.Byte() % 9;
-        switch (which) {
+        switch (in.Byte() % 9) {
             case 0:
                 s.SetScale(in.Number(), in.Number());
                 break;
@@ -61,14 +61,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             case 2:
             case 3: {
                 const double x = in.Number(), y = in.Number();
-                std::fprintf(stderr, "dot %g %g\n", x, y);
                 s.PlotPoint(x, y, colours[in.Byte() % 4]);
                 break;
             }
-            case 4: { double a=in.Number(),b=in.Number(),c=in.Number(),d=in.Number();
-                std::fprintf(stderr, "line %g %g %g %g\n", a,b,c,d);
-                s.DrawLine(a,b,c,d);}
+            case 4: {
+                const double x1 = in.Number(), y1 = in.Number();
+                const double x2 = in.Number(), y2 = in.Number();
+                s.DrawLine(x1, y1, x2, y2);
                 break;
+            }
             case 5:
                 s.ClearSurface();
                 break;
@@ -80,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 8: {
                 const QRegion changed = s.TakeChangedRegion();
-                const QImage& now = s.Picture();
+                const QImage now = s.Whole();
                 if (now.size() == shown.size()) {
                     for (int y = 0; y < now.height(); ++y) {
                         for (int x = 0; x < now.width(); ++x) {
@@ -92,19 +93,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 } else if (!now.isNull() && !changed.xored(QRegion(now.rect())).isEmpty()) {
                     fuzz::Fail("a new picture is not to be repainted whole");
                 }
-                shown = now.copy();
+                shown = now;
                 break;
             }
         }
+        const QSize after = s.Cache().PictureSize();
         if (s.RecordedCount() == 0 || s.DevicePixelRatio() != ratio) {
-            kept = s.Picture().rect();  // blank, or drawn anew from the record
-        } else if (s.Picture().size() != before) {
-            kept &= s.Picture().rect();
+            kept = QRect(QPoint(0, 0), after);  // blank, or drawn anew from the record
+        } else if (after != before) {
+            kept &= QRect(QPoint(0, 0), after);
         }
-        std::fprintf(stderr, "op %d: pic %dx%d dpr %g logical %dx%d max %dx%d rec %zu kept %d,%d %dx%d scale %g %g pen %d\n", which, s.Picture().width(), s.Picture().height(), s.DevicePixelRatio(), s.LogicalSize().width(), s.LogicalSize().height(), s.MaximumSize().width(), s.MaximumSize().height(), s.RecordedCount(), kept.x(), kept.y(), kept.width(), kept.height(), s.ScaleWidth(), s.ScaleHeight(), s.PenWidth());
-        if (s.Picture().isNull()) continue;
+        if (!s.HasPicture()) continue;
         if (!sameIn(s.Snapshot(), afresh(s), kept))
             fuzz::Fail("the picture is not what the record draws afresh");
+        // A window painted whole shows the picture, as far as the client area.
+        const QImage snapshot = s.Snapshot();
+        QImage painted(snapshot.size(), QImage::Format_RGB32);
+        painted.fill(Qt::green);
+        {
+            QPainter p(&painted);
+            p.scale(s.DevicePixelRatio(), s.DevicePixelRatio());
+            s.Paint(p, QRegion(QRect(QPoint(0, 0), s.LogicalSize().boundedTo(s.MaximumSize()))));
+        }
+        if (painted != snapshot) fuzz::Fail("the picture painted is not the picture");
     }
     return 0;
 }

@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 break;
             case 9:
                 s.Release();
-                if (s.RecordedCount() != 0 || !s.Picture().isNull()) {
+                if (s.RecordedCount() != 0 || s.HasPicture()) {
                     fuzz::Fail("a release kept the drawing");
                 }
                 tagsAllowed = 1;
@@ -63,7 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         const QSize limit(static_cast<int>(std::ceil(maximum.width() * s.DevicePixelRatio())),
                           static_cast<int>(std::ceil(maximum.height() * s.DevicePixelRatio())));
-        if (s.Picture().width() > limit.width() || s.Picture().height() > limit.height()) {
+        if (s.Cache().PictureSize().width() > limit.width() ||
+            s.Cache().PictureSize().height() > limit.height()) {
             fuzz::Fail("the picture grew past the maximum size");
         }
         if (s.Record().Bytes() > 16 * s.RecordedCount() + 20 * tagsAllowed) {

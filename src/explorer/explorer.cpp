@@ -73,24 +73,9 @@ void Canvas::ShowChanges() {
 
 void Canvas::paintEvent(QPaintEvent* event) {
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage& picture = surface_.Picture();
-    const qreal dpr = picture.devicePixelRatio();
-    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
-    for (const QRect& area : event->region()) {
-        const QRect kept = area & pictureArea;
-        if (!kept.isEmpty()) {
-            p.drawImage(
-                QRectF(kept), picture,
-                QRectF(kept.x() * dpr, kept.y() * dpr, kept.width() * dpr, kept.height() * dpr));
-        }
-        for (const QRect& rest : QRegion(area).subtracted(kept)) {
-            p.fillRect(rest, surface_.Background());
-        }
-    }
+    surface_.Paint(p, event->region());
     if (hasFocus()) {
         // Where the keyboard is: a dotted frame inside the area.
-        p.setCompositionMode(QPainter::CompositionMode_SourceOver);
         p.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
         p.drawRect(rect().adjusted(1, 1, -2, -2));
     }

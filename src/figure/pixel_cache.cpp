@@ -1,5 +1,6 @@
 #include "pixel_cache.h"
 
+#include <QPainter>
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -113,12 +114,12 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
 
     QImage grown = newPicture(size);
     if (grown.isNull()) return;  // no memory for it: the old picture stays
-    grown.fill(background_);
     grown.setDevicePixelRatio(dpr_);
     const QImage old = std::exchange(image_, std::move(grown));
     const int oldColumns = (old.width() + kTileWidth - 1) / kTileWidth;
     const std::vector<std::uint64_t> oldRows = std::exchange(inkedRows_, {});
     const std::vector<std::uint32_t> oldInkedColumns = std::exchange(inkedColumns_, {});
+    const std::vector<std::uint8_t> oldFilled = std::exchange(filled_, {});
     resetInk();
     if (newRatio) {
         pictureChanged();
@@ -126,13 +127,11 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
         record.ForEach([this](const Primitive& p, const DrawingFrame& f) { Draw(p, f); });
         return;
     }
-    // The same pixels at the same places, as far as both pictures reach, and the same ink.
+    // The same pixels at the same places, as far as both pictures reach, and the same ink: tile
+    // by tile, the tiles at the same place filled.
     const int rows = std::min(size.height(), old.height());
-    const auto bytes = static_cast<std::size_t>(std::min(size.width(), old.width())) * 4;
-    for (int row = 0; row < rows; ++row) {
-        std::memcpy(image_.scanLine(row), old.constScanLine(row), bytes);
-    }
     const int columns = std::min(oldColumns, tileColumns());
+    const QRect both = old.rect() & image_.rect();
     for (int top = 0; top < rows; top += kTileHeight) {
         const int height = std::min(kTileHeight, rows - top);
         const std::uint64_t kept =
@@ -141,6 +140,14 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
         for (int column = 0; column < columns; ++column) {
             const auto from = static_cast<std::size_t>(tileRow * oldColumns + column);
             const auto to = static_cast<std::size_t>(tileRow * tileColumns() + column);
+            if (oldFilled[from] == 0) continue;
+            fillTile(to);
+            const QRect area = tileRect(to) & both;
+            const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+            for (int row = area.top(); row <= area.bottom(); ++row) {
+                std::memcpy(rowOf(image_, row) + area.left(), constRowOf(old, row) + area.left(),
+                            bytes);
+            }
             inkedRows_[to] = oldRows[from] & kept;
             const std::uint32_t inside = columnsOf(0, size.width() - column * kTileWidth);
             for (std::uint64_t inked = inkedRows_[to]; inked != 0; inked &= inked - 1) {
@@ -157,6 +164,17 @@ void PixelCache::resetInk() {
                        static_cast<std::size_t>((image_.height() + kTileHeight - 1) / kTileHeight);
     inkedRows_.assign(tiles, 0);
     inkedColumns_.assign(tiles * kTileHeight, 0);
+    filled_.assign(tiles, 0);
+}
+
+void PixelCache::fillTile(std::size_t tile) {
+    filled_[tile] = 1;
+    const QRect area = tileRect(tile);
+    const QRgb background = background_.rgb();
+    for (int row = area.top(); row <= area.bottom(); ++row) {
+        QRgb* const pixels = rowOf(image_, row) + area.left();
+        std::fill(pixels, pixels + area.width(), background);
+    }
 }
 
 void PixelCache::pictureChanged() {
@@ -181,7 +199,6 @@ bool PixelCache::ensurePicture() {
     if (!image_.isNull()) return true;
     QImage picture = newPicture(deviceSizeOf(logical_));
     if (picture.isNull()) return false;
-    picture.fill(background_);
     picture.setDevicePixelRatio(dpr_);
     image_ = std::move(picture);
     resetInk();
@@ -192,9 +209,9 @@ bool PixelCache::ensurePicture() {
 void PixelCache::SetBackground(const QColor& colour, const DrawingRecord& record) {
     background_ = colour;
     if (image_.isNull()) return;
-    image_.fill(background_);
     std::fill(inkedRows_.begin(), inkedRows_.end(), 0);
     std::fill(inkedColumns_.begin(), inkedColumns_.end(), 0);
+    std::fill(filled_.begin(), filled_.end(), 0);
     dropShown();
     changed_.AddAll();
     record.ForEach([this](const Primitive& p, const DrawingFrame& f) { Draw(p, f); });
@@ -206,6 +223,7 @@ void PixelCache::Release() {
     std::vector<ShownPixel>().swap(shownPixels_);
     std::vector<std::uint64_t>().swap(inkedRows_);
     std::vector<std::uint32_t>().swap(inkedColumns_);
+    std::vector<std::uint8_t>().swap(filled_);
     std::vector<std::uint64_t>().swap(shownRows_);
     std::vector<std::uint32_t>().swap(shownColumns_);
     changed_.Reset(QSize());
@@ -223,6 +241,7 @@ void PixelCache::span(int row, int x0, int x1, QRgb rgb) {
         const int left = column * kTileWidth;
         const int to = std::min(x1, left + kTileWidth);
         const std::size_t tile = firstTile + static_cast<std::size_t>(column);
+        if (filled_[tile] == 0) fillTile(tile);
         const std::size_t entry = rowEntry(tile, row);
         inkedRows_[tile] |= bit;
         inkedColumns_[entry] |= columnsOf(from - left, to - left);
@@ -371,20 +390,99 @@ QRegion PixelCache::InkedRegion() const {
     return inked.Region();
 }
 
-QImage PixelCache::Snapshot() const {
-    const QSize device = deviceSizeOf(logical_);
-    QImage cut(device, QImage::Format_RGB32);
-    if (cut.isNull()) return {};
-    cut.fill(background_);
-    if (!image_.isNull()) {
-        const int rows = std::min(device.height(), image_.height());
-        const auto bytes = static_cast<std::size_t>(std::min(device.width(), image_.width())) * 4;
-        for (int row = 0; row < rows; ++row) {
-            std::memcpy(cut.scanLine(row), image_.constScanLine(row), bytes);
+void PixelCache::copyFilledTiles(QImage& into) const {
+    into.fill(background_);
+    if (image_.isNull()) return;
+    const QRect both = into.rect() & image_.rect();
+    for (std::size_t tile = 0; tile < filled_.size(); ++tile) {
+        if (filled_[tile] == 0) continue;
+        const QRect area = tileRect(tile) & both;
+        if (area.isEmpty()) continue;
+        const auto bytes = static_cast<std::size_t>(area.width()) * 4;
+        for (int row = area.top(); row <= area.bottom(); ++row) {
+            std::memcpy(rowOf(into, row) + area.left(), constRowOf(image_, row) + area.left(),
+                        bytes);
         }
     }
-    cut.setDevicePixelRatio(dpr_);
+    into.setDevicePixelRatio(dpr_);
+}
+
+QImage PixelCache::Whole() const {
+    if (image_.isNull()) return {};
+    QImage whole(image_.size(), QImage::Format_RGB32);
+    if (whole.isNull()) return {};
+    copyFilledTiles(whole);
+    return whole;
+}
+
+QImage PixelCache::Snapshot() const {
+    QImage cut(deviceSizeOf(logical_), QImage::Format_RGB32);
+    if (cut.isNull()) return {};
+    copyFilledTiles(cut);
     return cut;
+}
+
+void PixelCache::Paint(QPainter& painter, const QRegion& region) const {
+    painter.save();
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    // In the picture's pixels: copied one to one where the painter's pixels are the picture's
+    // (a window at the picture's ratio), with no rounding of a scaled copy.
+    painter.setWorldTransform(QTransform::fromScale(1.0 / dpr_, 1.0 / dpr_), true);
+    const QRect picture = image_.rect();
+    for (const QRect& logical : region) {
+        const QRect area = QRectF(logical.x() * dpr_, logical.y() * dpr_, logical.width() * dpr_,
+                                  logical.height() * dpr_)
+                               .toAlignedRect();
+        // Clipped to one rectangle, the picture is copied row by row; under the whole region
+        // each row would be cut into spans against it first.
+        painter.setClipRect(area);
+        for (const QRect& rest : QRegion(area).subtracted(picture)) {
+            painter.fillRect(rest, background_);
+        }
+        const QRect kept = area & picture;
+        if (kept.isEmpty()) continue;
+        const auto isFilled = [this](std::size_t firstOfBand, int x) {
+            return filled_[firstOfBand + static_cast<std::size_t>(x / kTileWidth)] != 0;
+        };
+        // Most often every tile under the rectangle is filled (what changed holds ink): one
+        // copy. Otherwise band by band of tiles, the runs of filled tiles copied and the others
+        // filled.
+        bool allFilled = true;
+        for (int band = kept.top() / kTileHeight; allFilled && band <= kept.bottom() / kTileHeight;
+             ++band) {
+            const std::size_t firstOfBand =
+                static_cast<std::size_t>(band) * static_cast<std::size_t>(tileColumns());
+            for (int x = kept.left(); allFilled && x <= kept.right(); x += kTileWidth) {
+                allFilled = isFilled(firstOfBand, x);
+            }
+            allFilled = allFilled && isFilled(firstOfBand, kept.right());
+        }
+        if (allFilled) {
+            painter.drawImage(QRectF(kept), image_, QRectF(kept));
+            continue;
+        }
+        for (int top = kept.top(); top <= kept.bottom();) {
+            const int bottom = std::min(kept.bottom(), (top / kTileHeight + 1) * kTileHeight - 1);
+            const std::size_t firstOfBand = static_cast<std::size_t>(top / kTileHeight) *
+                                            static_cast<std::size_t>(tileColumns());
+            for (int left = kept.left(); left <= kept.right();) {
+                const bool filled = isFilled(firstOfBand, left);
+                int right = std::min(kept.right(), (left / kTileWidth + 1) * kTileWidth - 1);
+                while (right < kept.right() && isFilled(firstOfBand, right + 1) == filled) {
+                    right = std::min(kept.right(), right + kTileWidth);
+                }
+                const QRect run(QPoint(left, top), QPoint(right, bottom));
+                if (filled) {
+                    painter.drawImage(QRectF(run), image_, QRectF(run));
+                } else {
+                    painter.fillRect(run, background_);
+                }
+                left = right + 1;
+            }
+            top = bottom + 1;
+        }
+    }
+    painter.restore();
 }
 
 }  // namespace forms

@@ -10,12 +10,20 @@
 #include "figure/changed_tiles.h"
 #include "figure/record.h"
 
+class QPainter;
+
 namespace forms {
 
 // The pixels a window shows a drawing from: a picture of the client area at the window's device
 // pixel ratio, the primitives of a record rendered into it one after the other, and what changed
 // in it since the window last painted. The picture never grows past the maximum size at its
 // device pixel ratio, however large the client area.
+//
+// A drawing covers little of its window: a tile of the picture takes the background only when
+// something is first drawn in it, and until then its memory is not touched. At 3840 x 2160, with
+// every new picture filled whole, the first AVANTI took 54 ms instead of 45 and Form1's AVANTI
+// to Form2 53 ms instead of 45 (bench/run_desktop_bench.sh), and the program's peak memory over
+// six RIPRENDI and AVANTI was 133.1 MB instead of 112.1 (bench/memory_desktop.sh).
 class PixelCache {
 public:
     // The largest client area the picture keeps, in logical pixels: drawing beyond it is not
@@ -42,9 +50,17 @@ public:
     // Lets go of the picture's memory; the picture comes back, blank, with the next drawing.
     void Release();
 
-    // The picture, at the device pixel ratio (its devicePixelRatio() is set). It may be smaller
-    // than the client area, never larger than the maximum size; it is null after Release().
-    const QImage& Picture() const { return image_; }
+    // Whether there is a picture: none after Release(), until the next drawing.
+    bool HasPicture() const { return !image_.isNull(); }
+    // The picture's size in device pixels. It may be smaller than the client area, never larger
+    // than the maximum size; it is empty after Release().
+    QSize PictureSize() const { return image_.size(); }
+    // Paints the part of the picture in the region, given in the painter's logical pixels with
+    // the picture's top left corner at its origin; beyond the picture, the background.
+    void Paint(QPainter& painter, const QRegion& region) const;
+    // The whole picture, at the device pixel ratio (its devicePixelRatio() is set); null after
+    // Release().
+    QImage Whole() const;
     // The picture cut to the client area (as far as the maximum size), at the device pixel
     // ratio.
     QImage Snapshot() const;
@@ -60,6 +76,10 @@ private:
     void dot(double dx, double dy, int penWidth, QRgb rgb);
     void line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb);
     void span(int row, int x0, int x1, QRgb rgb);
+    // The background in a tile that has none yet, before something is drawn in it.
+    void fillTile(std::size_t tile);
+    // The whole picture, or the part of it a size covers, copied into an image of the background.
+    void copyFilledTiles(QImage& into) const;
     // The mapping of the frame drawn in last: a figure's dots come in one frame.
     const DeviceMapping& mappingOf(const DrawingFrame& frame);
     DrawingFrame mappedFrame_;
@@ -74,7 +94,7 @@ private:
     // The changes of the pixels kept as shown: where they now differ from what they showed.
     void compareShown();
     void dropShown();
-    // The bookkeeping of where there is ink, for a new picture, none.
+    // The bookkeeping of where there is ink, for a new picture, none; and no tile filled.
     void resetInk();
 
     QImage image_;
@@ -89,6 +109,9 @@ private:
     // An erase touches only those pixels.
     std::vector<std::uint64_t> inkedRows_;
     std::vector<std::uint32_t> inkedColumns_;
+    // For each tile, whether its pixels hold the picture: elsewhere the picture is the
+    // background, and its memory may hold anything. A tile with ink is filled.
+    std::vector<std::uint8_t> filled_;
     static_assert(ChangedTiles::kTileHeight <= 64, "a tile's rows are the bits of a word");
     static_assert(ChangedTiles::kTileWidth <= 32, "a tile's columns are the bits of a word");
     // The entry of a picture row in a tile, in inkedColumns_ and shownColumns_.

@@ -47,7 +47,9 @@ public:
 
     // The pixels, and what changed in them since they were last painted.
     const PixelCache& Cache() const { return cache_; }
-    const QImage& Picture() const { return cache_.Picture(); }
+    bool HasPicture() const { return cache_.HasPicture(); }
+    void Paint(QPainter& painter, const QRegion& region) const { cache_.Paint(painter, region); }
+    QImage Whole() const { return cache_.Whole(); }
     QImage Snapshot() const { return cache_.Snapshot(); }
     QRegion TakeChangedRegion() { return cache_.TakeChangedRegion(); }
     QRegion InkedRegion() const { return cache_.InkedRegion(); }

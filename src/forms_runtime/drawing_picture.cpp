@@ -98,27 +98,8 @@ void DrawingPicture::paintEvent(QPaintEvent* event) {
     const QRegion rest = takeChanges().subtracted(region);
     if (!rest.isEmpty()) update(rest);
 
-    // Rectangle by rectangle: what changed is often spread thin over the window.
     QPainter p(this);
-    p.setCompositionMode(QPainter::CompositionMode_Source);
-    const QImage& picture = surface_->Picture();
-    const qreal dpr = picture.devicePixelRatio();
-    // The picture covers the client area up to the largest display; beyond that, background.
-    const QRect pictureArea(QPoint(0, 0), picture.deviceIndependentSize().toSize());
-    for (const QRect& area : region) {
-        // Clipped to one rectangle, the picture is copied row by row; under the whole region
-        // each row would be cut into spans against it first.
-        p.setClipRect(area);
-        const QRect kept = area & pictureArea;
-        if (!kept.isEmpty()) {
-            const QRectF source(kept.x() * dpr, kept.y() * dpr, kept.width() * dpr,
-                                kept.height() * dpr);
-            p.drawImage(QRectF(kept), picture, source);
-        }
-        for (const QRect& rest : QRegion(area).subtracted(kept)) {
-            p.fillRect(rest, surface_->Background());
-        }
-    }
+    surface_->Paint(p, region);
 }
 
 void DrawingPicture::SetDescription(const QString& description) {

@@ -248,10 +248,10 @@ bool Screen::PaintUncovered(const platform::Uncovered& uncovered) {
     // by Qt.
     const QWindow* window = windowHandle();
     if (window == nullptr || !window->isExposed() || bufferReleased_) return false;
-    const QImage& picture = drawing_->Surface().Picture();
-    QRegion content = picture.isNull() ? QRegion()
-                                       : LogicalRegion(drawing_->Surface().InkedRegion(),
-                                                       picture.devicePixelRatio());
+    const RasterSurface& surface = drawing_->Surface();
+    QRegion content = surface.HasPicture()
+                          ? LogicalRegion(surface.InkedRegion(), surface.DevicePixelRatio())
+                          : QRegion();
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child != drawing_ && !child->isWindow() && child->isVisible())
             content += child->geometry();

@@ -79,11 +79,11 @@ void SurfaceTest::scaleMapsToPixels() {
     s.SetScale(scaleWidth, scaleHeight);
     s.PenWidth(1);
     s.PlotPoint(x, y, Qt::red);
-    const QRect box = inked(s.Picture());
+    const QRect box = inked(s.Whole());
     QCOMPARE(box.size(), QSize(1, 1));
     QVERIFY2((box.topLeft() - pixel).manhattanLength() <= 2,
              qPrintable(QStringLiteral("dot at %1,%2").arg(box.x()).arg(box.y())));
-    QCOMPARE(s.Picture().pixelColor(box.topLeft()), QColor(Qt::red));
+    QCOMPARE(s.Whole().pixelColor(box.topLeft()), QColor(Qt::red));
 }
 
 void SurfaceTest::dotsAreAsWideAsThePen_data() {
@@ -105,13 +105,13 @@ void SurfaceTest::dotsAreAsWideAsThePen() {
     s.SetScale(200, 100);
     s.PenWidth(pen);
     s.PlotPoint(50.5, 50.5);
-    QCOMPARE(s.Picture().size(), QSize(200, 100) * dpr);
-    const QRect box = inked(s.Picture());
+    QCOMPARE(s.Whole().size(), QSize(200, 100) * dpr);
+    const QRect box = inked(s.Whole());
     // A sharp square of solid black, at the device's own resolution.
     QCOMPARE(box.size(), QSize(devicePixels, devicePixels));
     for (int y = box.top(); y <= box.bottom(); ++y) {
         for (int x = box.left(); x <= box.right(); ++x) {
-            QCOMPARE(s.Picture().pixel(x, y), qRgb(0, 0, 0));
+            QCOMPARE(s.Whole().pixel(x, y), qRgb(0, 0, 0));
         }
     }
     QVERIFY(qAbs(box.center().x() / dpr - 50.5) <= 1.0);
@@ -172,7 +172,7 @@ void SurfaceTest::unrepresentablePositionsAreNotDrawn() {
     s.PenWidth(2);
     s.PlotPoint(x, y, Qt::red);
     s.DrawLine(x, y, x, y);
-    QVERIFY(inked(s.Picture()).isEmpty());
+    QVERIFY(inked(s.Whole()).isEmpty());
 }
 
 void SurfaceTest::linesAndClearing() {
@@ -180,13 +180,13 @@ void SurfaceTest::linesAndClearing() {
     s.SetScale(200, 106);
     s.PenWidth(2);
     s.DrawLine(110, 0, 110, 53);
-    const QRect line = inked(s.Picture());
+    const QRect line = inked(s.Whole());
     QCOMPARE(line.width(), 2);
     QVERIFY(qAbs(line.center().x() - 110) <= 1);
     QVERIFY(line.top() <= 0);
     QVERIFY(qAbs(line.bottom() - 53) <= 1);
     s.ClearSurface();
-    QVERIFY(inked(s.Picture()).isEmpty());
+    QVERIFY(inked(s.Whole()).isEmpty());
 }
 
 namespace {
@@ -205,8 +205,8 @@ void SurfaceTest::linesTakeTheirColour() {
     QCOMPARE(drawn.size(), std::size_t{2});
     QCOMPARE(drawn[0].colour, QColor(Qt::black));
     QCOMPARE(drawn[1].colour, QColor(Qt::blue));
-    QCOMPARE(s.Picture().pixel(100, 20), qRgb(0, 0, 0));
-    QCOMPARE(s.Picture().pixel(100, 60), QColor(Qt::blue).rgb());
+    QCOMPARE(s.Whole().pixel(100, 20), qRgb(0, 0, 0));
+    QCOMPARE(s.Whole().pixel(100, 60), QColor(Qt::blue).rgb());
 }
 
 void SurfaceTest::laterDrawingCovers_data() {
@@ -255,7 +255,7 @@ void SurfaceTest::laterDrawingCovers() {
                 break;
         }
     }
-    const QImage picture = s.Picture();
+    const QImage picture = s.Whole();
     QCOMPARE(picture.pixel(50, 50), atCrossing);
     const bool manyDotsStay = steps.contains(static_cast<int>(Draw::ManyDots)) &&
                               !steps.contains(static_cast<int>(Draw::Clear));
@@ -298,14 +298,14 @@ void SurfaceTest::linesLandAndErase() {
     s.SetScale(200, 106);
     s.PenWidth(pen);
     s.DrawLine(line.x1(), line.y1(), line.x2(), line.y2());
-    const QRect box = inked(s.Picture());
+    const QRect box = inked(s.Whole());
     const double toDevice = 2.0 * dpr;  // user units to device pixels
     const double reach = std::min(double(pen), 1000.0) * dpr / 2.0 + 1.0;
     const QRectF expected = QRectF(QPointF(std::min(line.x1(), line.x2()) * toDevice - reach,
                                            std::min(line.y1(), line.y2()) * toDevice - reach),
                                    QPointF(std::max(line.x1(), line.x2()) * toDevice + reach,
                                            std::max(line.y1(), line.y2()) * toDevice + reach))
-                                .intersected(QRectF(QPointF(0, 0), QSizeF(s.Picture().size())));
+                                .intersected(QRectF(QPointF(0, 0), QSizeF(s.Whole().size())));
     QVERIFY(!box.isEmpty());
     QVERIFY2(expected.contains(QRectF(box)), qPrintable(QStringLiteral("drawn at %1,%2 %3x%4")
                                                             .arg(box.x())
@@ -315,7 +315,7 @@ void SurfaceTest::linesLandAndErase() {
     // At least the pen's width across, the middle of the line included.
     QVERIFY(box.contains((line.center() * toDevice).toPoint()));
     s.ClearSurface();
-    QVERIFY(inked(s.Picture()).isEmpty());
+    QVERIFY(inked(s.Whole()).isEmpty());
 }
 
 void SurfaceTest::pictureBoundedByMaximum_data() {
@@ -333,11 +333,11 @@ void SurfaceTest::pictureBoundedByMaximum() {
     s.PlotPoint(10, 10);
     s.Resize(QSize(32767, 32767), dpr);
     QCOMPARE(s.LogicalSize(), QSize(32767, 32767));
-    QVERIFY(s.Picture().width() <= std::ceil(300 * dpr));
-    QVERIFY(s.Picture().height() <= std::ceil(200 * dpr));
+    QVERIFY(s.Whole().width() <= std::ceil(300 * dpr));
+    QVERIFY(s.Whole().height() <= std::ceil(200 * dpr));
     QVERIFY(s.Snapshot().width() <= std::ceil(300 * dpr));
     s.Resize(QSize(200, 100), dpr);
-    QVERIFY(!inked(s.Picture()).isEmpty());  // the dot drawn before is still there
+    QVERIFY(!inked(s.Whole()).isEmpty());  // the dot drawn before is still there
 }
 
 void SurfaceTest::newRatioRendersTheRecordAgain() {
@@ -353,7 +353,7 @@ void SurfaceTest::newRatioRendersTheRecordAgain() {
     moved.Resize(QSize(400, 212), 2.0);
     auto direct = surface(QSize(400, 212), 2.0);
     draw(direct);
-    QCOMPARE(moved.Picture(), direct.Picture());
+    QCOMPARE(moved.Whole(), direct.Whole());
 }
 
 void SurfaceTest::recordIsCompact() {

@@ -137,11 +137,11 @@ void ChangedRegionTest::coversEveryChangedPixel() {
         s.Resize(QSize(640, 480), dpr);
     }
     s.TakeChangedRegion();
-    const QImage was = s.Picture().copy();
+    const QImage was = s.Whole();
 
     draw(s, action);
     const QRegion region = s.TakeChangedRegion();
-    const QImage now = s.Picture();
+    const QImage now = s.Whole();
 
     int changed = 0;
     for (int y = 0; y < now.height(); ++y) {
@@ -252,7 +252,7 @@ void apply(forms::RasterSurface& s, Step step) {
             s.ClearSurface();
             break;
         case Step::Read:
-            (void)s.Picture();
+            (void)s.Whole();
             break;
         case Step::Grow:
             s.Resize(QSize(800, 600), s.DevicePixelRatio());
@@ -338,14 +338,14 @@ void ChangedRegionTest::drawingAfterAnErase() {
     const auto s = start();
     for (int step : before) apply(*s, static_cast<Step>(step));
     s->TakeChangedRegion();
-    const QImage was = s->Picture().copy();
+    const QImage was = s->Whole();
     for (int step : after) apply(*s, static_cast<Step>(step));
     const QRegion region = s->TakeChangedRegion();
-    const QImage now = s->Picture();
+    const QImage now = s->Whole();
 
     const auto blank = start();
     for (int step : afresh) apply(*blank, static_cast<Step>(step));
-    QCOMPARE(now, blank->Picture());
+    QCOMPARE(now, blank->Whole());
 
     if (now.size() != was.size()) return;  // a new picture is repainted whole
     for (int y = 0; y < now.height(); ++y) {

@@ -65,7 +65,7 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     if (platform::Current().ReleasesCoveredBuffers()) {
         QTRY_COMPARE(lost.backingStore()->size(), QSize(1, 1));
         QCOMPARE(lost.DrawingSurface().RecordedCount(), std::size_t{0});
-        QVERIFY(lost.DrawingSurface().Picture().isNull());
+        QVERIFY(!lost.DrawingSurface().HasPicture());
     }
     // The controls are painted too, not only the drawing: the button's frame shows.
     const QRect button = kept.button->geometry();
