@@ -12,8 +12,8 @@ Form4::Form4(forms::Runtime& runtime, Cycloid::Sources sources, forms::ScreenHan
       Curve(DrawingSurface(), sources),
       showForm3_(std::move(showForm3)),
       colour_(sources.Miocolor) {
-    // The drawing stays when another screen covers this one.
-    SetCoveredDrawing(CoveredDrawing::Kept);
+    // The drawing stays when another screen covers this one, and so does what the window shows.
+    SetWhenCovered(WhenCovered::Kept);
     Command1 =
         Place(new forms::CommandButton(QStringLiteral("RIPRENDI"), this), 960, 720, 1695, 615);
     Command1->setObjectName(QStringLiteral("Command1"));

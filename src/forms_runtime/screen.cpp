@@ -200,8 +200,12 @@ void Screen::coverOthers(Release when) {
 
 void Screen::holdCoveredPaints() {
     if (!platform::Current().ReleasesCoveredBuffers()) return;
+    // A kept drawing is painted at once, so that it shows as it is the moment its screen is
+    // uncovered and what the window shows comes back with no paint; anything else waits.
     for (Screen* other : coveredScreens()) {
-        if (other->coveredDrawing_ != CoveredDrawing::Kept) other->paintsHeld_ = true;
+        const bool keptDrawing =
+            other->drawing_ != nullptr && other->whenCovered_ == WhenCovered::Kept;
+        if (!keptDrawing) other->paintsHeld_ = true;
     }
 }
 
@@ -212,10 +216,7 @@ void Screen::settleBuffer() {
 }
 
 void Screen::releaseWindowBuffer() {
-    // A screen that keeps its drawing when covered keeps what its window shows too: the user
-    // goes back and forth to it, and bringing it back then costs one copy to the window system,
-    // not a new buffer and a whole repaint.
-    if (coveredDrawing_ == CoveredDrawing::Kept) return;
+    if (whenCovered_ == WhenCovered::Kept) return;
     if (drawing_ != nullptr) drawing_->Surface().Release();
     QBackingStore* store = backingStore();
     if (store == nullptr || bufferReleased_) return;
@@ -227,7 +228,7 @@ void Screen::releaseWindowBuffer() {
 // the screen repaints only its controls and what is drawn there. A screen covered by a maximised
 // one comes back to the front for the cost of its drawing, not of the whole window.
 void Screen::fillUncoveredWithBackground() {
-    if (drawing_ == nullptr || coveredDrawing_ != CoveredDrawing::Kept) return;
+    if (drawing_ == nullptr || whenCovered_ != WhenCovered::Kept) return;
     const WId window = internalWinId();
     if (window == 0 || window == filledWindow_) return;
     if (!platform::Current().FillUncoveredWith(window, drawing_->Surface().Background().rgb()))

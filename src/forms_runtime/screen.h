@@ -49,10 +49,13 @@ public:
     // The size of the largest display: no screen grows larger.
     static QSize LargestDisplaySize();
 
-    // Whether the drawing stays when another screen covers this one. When it does not, covering
-    // lets go of it; it is drawn again at the next activation.
-    enum class CoveredDrawing { Kept, Lost };
-    void SetCoveredDrawing(CoveredDrawing kept) { coveredDrawing_ = kept; }
+    // Whether what the screen shows, its drawing and its window's buffer, stays when another
+    // screen covers this one. A screen the user goes back and forth to keeps it: bringing it
+    // back costs one copy to the window system, with no new buffer and no repaint. Otherwise
+    // covering lets go of it; the screen is painted again when it is shown, and its drawing
+    // drawn again at the next activation.
+    enum class WhenCovered { Kept, LetGo };
+    void SetWhenCovered(WhenCovered kept) { whenCovered_ = kept; }
 
     bool HasSurface() const { return drawing_ != nullptr; }
     RasterSurface& DrawingSurface() { return drawing_->Surface(); }
@@ -167,7 +170,7 @@ private:
     State state_;
     double dpi_;
     QWidget* first_ = nullptr;
-    CoveredDrawing coveredDrawing_ = CoveredDrawing::Lost;
+    WhenCovered whenCovered_ = WhenCovered::LetGo;
     bool bufferReleased_ = false;
     bool paintsHeld_ = false;
     QTimer settleBuffer_;

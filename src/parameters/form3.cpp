@@ -34,6 +34,9 @@ forms::TextBox* parameterBox(const QString& text, forms::Label& label, const QSt
 Form3::Form3(forms::Runtime& runtime, forms::ScreenHandle form4)
     : forms::Screen(runtime, QStringLiteral("Form3"), 13410, 8925, State::Maximised, Drawing::None),
       form4_(std::move(form4)) {
+    // The user comes back here after each drawing: what the window shows stays while the
+    // drawing screen covers it.
+    SetWhenCovered(WhenCovered::Kept);
     Label1 = Place(new forms::Label(QStringLiteral("IMPOSTARE I VALORI DELLE COSTANTI"), this),
                    6720, 360, 6135, 375);
     Label1->setFont(forms::SansSerifFont(13.5, true));

@@ -39,7 +39,7 @@ void CoveredScreensTest::coveredScreensComeBackWhole() {
     // The drawing screen's case: a drawing that is.
     CountingScreen kept(runtime, QStringLiteral("Kept"), Screen::State::Maximised,
                         Screen::Drawing::Surface);
-    kept.SetCoveredDrawing(Screen::CoveredDrawing::Kept);
+    kept.SetWhenCovered(Screen::WhenCovered::Kept);
     const QRgb red = qRgb(255, 0, 0) & 0xFFFFFFU;
 
     runtime.ShowScreen(kept);
@@ -104,7 +104,7 @@ void CoveredScreensTest::coveredScreenPaintsOnceUncovered() {
     CountingScreen behind(runtime, QStringLiteral("Behind"), Screen::State::Maximised);
     CountingScreen front(runtime, QStringLiteral("Front"), Screen::State::Maximised,
                          Screen::Drawing::Surface);
-    front.SetCoveredDrawing(Screen::CoveredDrawing::Kept);
+    front.SetWhenCovered(Screen::WhenCovered::Kept);
     runtime.ShowScreen(behind);
     QTRY_VERIFY(behind.windowHandle() != nullptr && behind.windowHandle()->isExposed());
     runtime.ShowScreen(front);
