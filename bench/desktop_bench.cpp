@@ -209,6 +209,7 @@ public:
         Clock::time_point deadline, const std::function<bool(xcb_window_t)>& glance = {}) {
         std::optional<Clock::time_point> last;
         std::optional<xcb_window_t> target;
+        wholeWindowReports_ = 0;
         for (;;) {
             const Clock::time_point wait =
                 last ? std::min(deadline, *last + std::chrono::milliseconds(kBurstGapMs))
@@ -240,10 +241,19 @@ public:
             }
             const auto window = damaged(*report);
             if (!window || Title(*window) != title) continue;
+            const auto* damage = reinterpret_cast<xcb_damage_notify_event_t*>(report->event.get());
+            if (damage->area.width == damage->geometry.width &&
+                damage->area.height == damage->geometry.height) {
+                ++wholeWindowReports_;
+            }
             last = report->at;
             target = window;
         }
     }
+
+    // How many of the reports the last AwaitDamage waited for covered the whole window: each is
+    // the window sent whole, or filled whole by the X server.
+    int WholeWindowReports() const { return wholeWindowReports_; }
 
     // Handles events until no window has been damaged for quietMs, or until the deadline.
     void Settle(int quietMs, Clock::time_point deadline) {
@@ -550,6 +560,7 @@ private:
     std::map<xcb_window_t, std::optional<std::string>> titles_;
     std::map<uint32_t, uint8_t> keycodes_;
     int failedChecks_ = 0;
+    int wholeWindowReports_ = 0;
 };
 
 const std::string kForm2Case = "Form1 AVANTI -> Form2 on screen: Cicloide";
@@ -613,6 +624,8 @@ public:
         order(name);
         values_[name].push_back(ms);
     }
+    // A count, printed in a table of its own.
+    void Count(const std::string& name, int count) { counts_[name].push_back(count); }
     std::optional<double> Median(const std::string& name) const { return quantile(name, 0.5); }
 
     void Print(const std::vector<std::pair<std::string, std::pair<std::string, std::string>>>&
@@ -635,6 +648,12 @@ public:
             const auto a = Median(pair.first), b = Median(pair.second);
             if (a && b) std::printf("| %s | %.3f |\n", label.c_str(), *a / *b);
         }
+        if (counts_.empty()) return;
+        std::printf("\n| count | fewest | most | samples |\n|---|---|---|---|\n");
+        for (const auto& [name, counts] : counts_) {
+            const auto [fewest, most] = std::minmax_element(counts.begin(), counts.end());
+            std::printf("| %s | %d | %d | %zu |\n", name.c_str(), *fewest, *most, counts.size());
+        }
     }
 
 private:
@@ -654,6 +673,7 @@ private:
     std::vector<std::string> names_;
     std::map<std::string, std::vector<double>> values_;
     std::map<std::string, int> missed_;
+    std::map<std::string, std::vector<int>> counts_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -928,6 +948,10 @@ void programRun(Display& x, Samples& samples, const Options& options) {
         samples.Add(i == 0 ? "first AVANTI -> curve on Form4: Cicloide"
                            : "later AVANTI -> curve on Form4: Cicloide",
                     released, shown);
+        if (i == 0 && shown) {
+            samples.Count("first AVANTI: Form4 whole on the X server, its fill at the map included",
+                          x.WholeWindowReports());
+        }
         if (!shown) break;
         x.Settle(100, in(3000));
         if (i == 0) rest = readRest(x, x.Find("Form4"));
