@@ -188,7 +188,8 @@ void XcbWindowSystem::ReleaseBuffer(QBackingStore& store) const {
     // The platform's buffer takes a new size when painting begins: an empty paint, never
     // flushed, lets go of the large one. (Qt's X11 buffer works so; nothing promises it.) At
     // 3840 x 2160 the program's peak memory over the flow with six RIPRENDI and AVANTI is
-    // 135 MB with it, 170 MB without (bench/memory_desktop.sh), against a bound of 130 MB.
+    // 112.9 MB with it, 171.1 MB without (bench/memory_desktop.sh, the tricks turned off),
+    // against a bound of 130 MB.
     store.resize(QSize(1, 1));
     store.beginPaint(QRegion(0, 0, 1, 1));
     store.endPaint();
