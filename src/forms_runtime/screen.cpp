@@ -241,14 +241,18 @@ void Screen::PaintDrawingNow() {
 }
 
 bool Screen::PaintUncovered(const platform::Uncovered& uncovered) {
-    if (filledWindow_ == 0 || uncovered.window != filledWindow_ ||
-        filledWindow_ != internalWinId()) {
+    const QWindow* window = windowHandle();
+    if (window == nullptr || uncovered.window == 0 || uncovered.window != internalWinId()) {
         return false;
     }
-    // A window Qt does not yet take for visible, or one whose buffer is gone, is painted whole
-    // by Qt.
-    const QWindow* window = windowHandle();
-    if (window == nullptr || !window->isExposed() || bufferReleased_) return false;
+    // Mapped, and not yet taken by Qt for visible: Qt, told of the map before anything is
+    // uncovered, paints the whole window once it takes it for visible, and this is part of it.
+    // Left to Qt, the whole window would be sent a second time; at 7680 x 4320 the first AVANTI
+    // took 125 ms instead of 111 for that.
+    if (!window->isExposed()) return true;
+    // Only a window the window system fills with the drawing's background shows part of itself;
+    // one whose buffer is gone is painted whole by Qt.
+    if (filledWindow_ == 0 || uncovered.window != filledWindow_ || bufferReleased_) return false;
     const RasterSurface& surface = drawing_->Surface();
     QRegion content = surface.HasPicture()
                           ? LogicalRegion(surface.InkedRegion(), surface.DevicePixelRatio())

@@ -108,10 +108,11 @@ public:
     // handled is over.
     void PaintDrawingNow();
 
-    // What the window system has uncovered of the screen's window, as the runtime sees it come:
-    // on a screen whose window the window system fills with the drawing's background, only the
-    // drawing and the controls there are shown again, from the window's buffer when it still
-    // holds them, and this returns true; otherwise Qt paints it.
+    // What the window system has uncovered of the screen's window, as the runtime sees it come.
+    // Returns true where the screen has seen to it: on a window just mapped, which Qt is about
+    // to paint whole; and on a screen whose window the window system fills with the drawing's
+    // background, where only the drawing and the controls there are shown again, from the
+    // window's buffer when it still holds them. Otherwise Qt paints it.
     bool PaintUncovered(const platform::Uncovered& uncovered);
 
 protected:
