@@ -89,7 +89,13 @@ QSize PixelCache::deviceSizeOf(QSize logical) const {
                  std::max(1, static_cast<int>(std::ceil(kept.height() * dpr_))));
 }
 
-int PixelCache::tileColumns() const { return (image_.width() + kTileWidth - 1) / kTileWidth; }
+void PixelCache::pictureTaken() {
+    // The picture is never shared: its pixels stay where they are until it goes.
+    pixels_ = image_.isNull() ? nullptr : reinterpret_cast<QRgb*>(image_.bits());
+    stride_ = image_.isNull() ? 0 : image_.bytesPerLine() / 4;
+    size_ = image_.size();
+    columns_ = (size_.width() + kTileWidth - 1) / kTileWidth;
+}
 
 QRect PixelCache::tileRect(std::size_t tile) const {
     const auto columns = static_cast<std::size_t>(tileColumns());
@@ -116,6 +122,7 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
     if (grown.isNull()) return;  // no memory for it: the old picture stays
     grown.setDevicePixelRatio(dpr_);
     const QImage old = std::exchange(image_, std::move(grown));
+    pictureTaken();
     const int oldColumns = (old.width() + kTileWidth - 1) / kTileWidth;
     const std::vector<std::uint64_t> oldRows = std::exchange(inkedRows_, {});
     const std::vector<std::uint32_t> oldInkedColumns = std::exchange(inkedColumns_, {});
@@ -145,8 +152,7 @@ void PixelCache::Resize(QSize logicalSize, qreal devicePixelRatio, const Drawing
             const QRect area = tileRect(to) & both;
             const auto bytes = static_cast<std::size_t>(area.width()) * 4;
             for (int row = area.top(); row <= area.bottom(); ++row) {
-                std::memcpy(rowOf(image_, row) + area.left(), constRowOf(old, row) + area.left(),
-                            bytes);
+                std::memcpy(pixelRow(row) + area.left(), constRowOf(old, row) + area.left(), bytes);
             }
             inkedRows_[to] = oldRows[from] & kept;
             const std::uint32_t inside = columnsOf(0, size.width() - column * kTileWidth);
@@ -172,7 +178,7 @@ void PixelCache::fillTile(std::size_t tile) {
     const QRect area = tileRect(tile);
     const QRgb background = background_.rgb();
     for (int row = area.top(); row <= area.bottom(); ++row) {
-        QRgb* const pixels = rowOf(image_, row) + area.left();
+        QRgb* const pixels = pixelRow(row) + area.left();
         std::fill(pixels, pixels + area.width(), background);
     }
 }
@@ -201,6 +207,7 @@ bool PixelCache::ensurePicture() {
     if (picture.isNull()) return false;
     picture.setDevicePixelRatio(dpr_);
     image_ = std::move(picture);
+    pictureTaken();
     resetInk();
     pictureChanged();
     return true;
@@ -219,6 +226,7 @@ void PixelCache::SetBackground(const QColor& colour, const DrawingRecord& record
 
 void PixelCache::Release() {
     image_ = QImage();
+    pictureTaken();
     shownTiles_.clear();
     std::vector<ShownPixel>().swap(shownPixels_);
     std::vector<std::uint64_t>().swap(inkedRows_);
@@ -230,7 +238,7 @@ void PixelCache::Release() {
 }
 
 void PixelCache::span(int row, int x0, int x1, QRgb rgb) {
-    QRgb* const pixels = rowOf(image_, row);
+    QRgb* const pixels = pixelRow(row);
     const auto firstTile = static_cast<std::size_t>(row / kTileHeight * tileColumns());
     const std::uint64_t bit = std::uint64_t{1} << (row % kTileHeight);
     // Drawn over itself (an axis drawn again, a dot of the same colour), nothing changes: tile
@@ -261,10 +269,10 @@ void PixelCache::dot(double dx, double dy, int penWidth, QRgb rgb) {
     const double half = DotSide(penWidth, dpr_) / 2.0;
     const auto [firstRow, endRow] = PixelsWithin(dy - half, dy + half);
     const auto [from, to] = PixelsWithin(dx - half, dx + half);
-    const int top = static_cast<int>(std::clamp(firstRow, 0.0, double(image_.height())));
-    const int bottom = static_cast<int>(std::clamp(endRow, 0.0, double(image_.height())));
-    const int x0 = static_cast<int>(std::clamp(from, 0.0, double(image_.width())));
-    const int x1 = static_cast<int>(std::clamp(to, 0.0, double(image_.width())));
+    const int top = static_cast<int>(std::clamp(firstRow, 0.0, double(size_.height())));
+    const int bottom = static_cast<int>(std::clamp(endRow, 0.0, double(size_.height())));
+    const int x0 = static_cast<int>(std::clamp(from, 0.0, double(size_.width())));
+    const int x1 = static_cast<int>(std::clamp(to, 0.0, double(size_.width())));
     if (x0 >= x1) return;
     for (int row = top; row < bottom; ++row) span(row, x0, x1, rgb);
 }
@@ -273,7 +281,7 @@ void PixelCache::dot(double dx, double dy, int penWidth, QRgb rgb) {
 // inside the swept shape.
 void PixelCache::line(double ax, double ay, double bx, double by, int penWidth, QRgb rgb) {
     const double half = DotSide(penWidth, dpr_) / 2.0;
-    const double w = image_.width(), h = image_.height();
+    const double w = size_.width(), h = size_.height();
     const auto [firstRow, endRow] = PixelsWithin(std::min(ay, by) - half, std::max(ay, by) + half);
     const int top = static_cast<int>(std::clamp(firstRow, 0.0, h));
     const int bottom = static_cast<int>(std::clamp(endRow, 0.0, h));
@@ -343,7 +351,7 @@ void PixelCache::Erase() {
             const int row = area.top() + r;
             const std::size_t entry = rowEntry(tile, r);
             const std::uint32_t columns = std::exchange(inkedColumns_[entry], 0);
-            QRgb* const pixels = rowOf(image_, row);
+            QRgb* const pixels = pixelRow(row);
             if (keep) {
                 shownRows_[tile] |= std::uint64_t{1} << r;
                 shownColumns_[entry] = columns;
@@ -366,7 +374,7 @@ void PixelCache::Erase() {
 
 void PixelCache::compareShown() {
     for (const ShownPixel& shown : shownPixels_) {
-        if (constRowOf(image_, shown.y)[shown.x] != shown.was)
+        if (pixelRow(shown.y)[shown.x] != shown.was)
             changed_.Add(shown.x, shown.y, shown.x + 1, shown.y + 1);
     }
     dropShown();

@@ -87,7 +87,10 @@ private:
     DeviceMapping mapping_;
     // A client area's size in device pixels, as far as the picture keeps it.
     QSize deviceSizeOf(QSize logical) const;
-    int tileColumns() const;
+    int tileColumns() const { return columns_; }
+    // Where the picture's pixels are, once it is made, grown or let go of.
+    void pictureTaken();
+    QRgb* pixelRow(int row) const { return pixels_ + static_cast<qsizetype>(row) * stride_; }
     QRect tileRect(std::size_t tile) const;
     // A new picture: every tile to repaint, and those drawn on as inkedRows_ says.
     void pictureChanged();
@@ -98,6 +101,10 @@ private:
     void resetInk();
 
     QImage image_;
+    QRgb* pixels_ = nullptr;
+    qsizetype stride_ = 0;  // pixels a row
+    int columns_ = 0;       // tiles a row
+    QSize size_;            // the picture's, in pixels
     QSize logical_;
     QSize maximum_{4096, 4096};
     qreal dpr_ = 1.0;

@@ -14,14 +14,6 @@ std::uint32_t bitsOf(float value) {
 }
 }  // namespace
 
-bool NarrowToSingle(double value, float& out) {
-    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
-        return false;
-    }
-    out = static_cast<float>(value);
-    return std::isfinite(out);
-}
-
 // The record.
 
 void DrawingRecord::push(float value) { words_.push_back(bitsOf(value)); }

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QString>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 namespace forms {
@@ -42,6 +44,12 @@ public:
 
 // The value of a double as the single-precision number a surface works with, or false when it
 // is not finite in single precision.
-bool NarrowToSingle(double value, float& out);
+inline bool NarrowToSingle(double value, float& out) {
+    if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<float>::max()) {
+        return false;
+    }
+    out = static_cast<float>(value);
+    return std::isfinite(out);
+}
 
 }  // namespace forms
