@@ -491,7 +491,8 @@ Announcement::Announcement(QWidget* parent) : QWidget(parent) {
     InstallAccessibility();
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setGeometry(0, 0, 1, 1);
+    // Of no size: shown or hidden, it leaves the window as it is, with nothing to repaint.
+    setGeometry(0, 0, 0, 0);
     hide();
 }
 

@@ -42,7 +42,8 @@ QString faults(forms::Screen& screen) {
                      .arg(text(screen.frameGeometry()), text(available));
     }
     for (QWidget* control : screen.findChildren<QWidget*>()) {
-        if (!control->isVisibleTo(&screen)) continue;
+        // What is hidden, or of no size, shows nothing.
+        if (!control->isVisibleTo(&screen) || control->size().isEmpty()) continue;
         const QRect shown = globalRect(*control);
         const QString name = control->objectName().isEmpty()
                                  ? QString::fromLatin1(control->metaObject()->className())

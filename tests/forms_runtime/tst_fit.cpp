@@ -126,9 +126,10 @@ void FitTest::screenTooBigIsScaledDown() {
     QVERIFY(zoom < 0.5);
     QTRY_COMPARE(s.DisplayZoom(), zoom);
 
-    // The window and every control lie on the display.
+    // The window and every control that shows anything lie on the display.
     QVERIFY(available.contains(s.frameGeometry()));
     for (QWidget* control : s.findChildren<QWidget*>()) {
+        if (control->size().isEmpty()) continue;
         const QRect global(control->mapToGlobal(QPoint(0, 0)), control->size());
         QVERIFY2(available.contains(global), qPrintable(control->metaObject()->className()));
         QVERIFY(s.rect().contains(QRect(control->mapTo(&s, QPoint(0, 0)), control->size())));
