@@ -90,7 +90,7 @@ private:
     int tileColumns() const { return columns_; }
     // Where the picture's pixels are, once it is made, grown or let go of.
     void pictureTaken();
-    QRgb* pixelRow(int row) const { return pixels_ + static_cast<qsizetype>(row) * stride_; }
+    QRgb* pixelRow(int row) { return pixels_ + static_cast<qsizetype>(row) * stride_; }
     QRect tileRect(std::size_t tile) const;
     // A new picture: every tile to repaint, and those drawn on as inkedRows_ says.
     void pictureChanged();

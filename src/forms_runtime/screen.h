@@ -55,7 +55,7 @@ public:
     // covering lets go of it; the screen is painted again when it is shown, and its drawing
     // drawn again at the next activation.
     enum class WhenCovered { Kept, LetGo };
-    void SetWhenCovered(WhenCovered kept) { whenCovered_ = kept; }
+    void SetWhenCovered(WhenCovered when) { whenCovered_ = when; }
 
     bool HasSurface() const { return drawing_ != nullptr; }
     RasterSurface& DrawingSurface() { return drawing_->Surface(); }
